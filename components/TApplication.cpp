@@ -1,0 +1,60 @@
+#include "components/TApplication.h"
+
+#include "components/Exception.h"
+#include "components/TDialogForm.h"
+
+#include <QMessageBox>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+int argumentCount = 1;
+char programName[] = "trelvix";
+char* argumentVector[] = {programName, nullptr};
+
+} // namespace
+
+TApplication::TApplication() : QApplication(argumentCount, argumentVector) {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    for (auto form = forms_.rbegin(); form != forms_.rend(); ++form) {
+        delete *form;
+    }
+    Application = nullptr;
+}
+
+void TApplication::Adopt(QWidget* form) {
+    forms_.push_back(form);
+    if (mainForm_ == nullptr) {
+        mainForm_ = form;
+    }
+}
+
+int TApplication::Run() {
+    if (mainForm_ == nullptr) {
+        return 0;
+    }
+    CentreOnScreen(mainForm_);
+    mainForm_->show();
+    exec();
+    return 0;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    const QString message = own != nullptr ? own->Message : QString::fromLocal8Bit(error.what());
+    QMessageBox box(QMessageBox::Critical, Title, message, QMessageBox::Ok);
+    box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return false;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <vector>
+
+// The application: it owns every form from its creation to the end of the program, runs the
+// message loop, and shows any exception that escapes an event handler in an error box whose
+// caption is Title, after which the program goes on.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    // The process's arguments are deliberately not taken: nothing on the command line, Qt's own
+    // options included, changes what the program does.
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize() {}
+
+    // Allocates and builds a form into `reference`. When building throws, the reference is
+    // null and the exception passes on. The first form created is the main form.
+    template <class Form>
+    void CreateForm(Form*& reference) {
+        reference = nullptr;
+        auto* form = new Form(nullptr);
+        reference = form;
+        Adopt(form);
+    }
+
+    // Shows the main form and dispatches messages until it closes.
+    int Run();
+    void ShowException(const std::exception& error);
+    QWidget* MainForm() const { return mainForm_; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    QString Title;
+
+private:
+    void Adopt(QWidget* form);
+
+    std::vector<QWidget*> forms_;
+    QWidget* mainForm_ = nullptr;
+};
+
+// The one application object, set while a TApplication exists.
+extern TApplication* Application;

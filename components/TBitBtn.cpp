@@ -1,0 +1,90 @@
+#include "components/TBitBtn.h"
+
+#include <QBitmap>
+#include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int GlyphSize = 18;
+
+QPixmap OkGlyph(const QColor& colour) {
+    QPixmap pixmap(GlyphSize, GlyphSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tick;
+    tick.moveTo(3.5, 9.5);
+    tick.lineTo(7.5, 13.5);
+    tick.lineTo(14.5, 4.5);
+    painter.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(tick);
+    return pixmap;
+}
+
+} // namespace
+
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
+    // Enter is handled by the dialog, which presses the focused or the default button.
+    setAutoDefault(false);
+    setIconSize(QSize(GlyphSize, GlyphSize));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (modalResult_ != mrNone) {
+            if (auto* dialog = qobject_cast<QDialog*>(window())) {
+                dialog->done(modalResult_);
+            }
+        }
+    });
+}
+
+void TBitBtn::setKind(ButtonKind kind) {
+    kind_ = kind;
+    if (kind == bkOK) {
+        setText(tr("OK"));
+        modalResult_ = mrOk;
+        setDefault(true);
+        QIcon icon(OkGlyph(QColor(0, 128, 0)));
+        icon.addPixmap(OkGlyph(QColor(160, 160, 160)), QIcon::Disabled);
+        setIcon(icon);
+    }
+}
+
+void TBitBtn::setGlyph(const QString& imagePath) {
+    glyph_ = imagePath;
+    LoadGlyph();
+}
+
+void TBitBtn::setNumGlyphs(int count) {
+    numGlyphs_ = std::max(1, count);
+    LoadGlyph();
+}
+
+void TBitBtn::LoadGlyph() {
+    QImage strip(glyph_);
+    if (strip.isNull()) {
+        return;
+    }
+    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = strip.pixel(0, strip.height() - 1);
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x) {
+            if (line[x] == transparent) {
+                line[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+    }
+    const int width = strip.width() / numGlyphs_;
+    QIcon icon(QPixmap::fromImage(strip.copy(0, 0, width, strip.height())));
+    if (numGlyphs_ >= 2) {
+        icon.addPixmap(QPixmap::fromImage(strip.copy(width, 0, width, strip.height())),
+                       QIcon::Disabled);
+    }
+    setIconSize(QSize(width, strip.height()));
+    setIcon(icon);
+}

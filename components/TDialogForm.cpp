@@ -1,0 +1,70 @@
+#include "components/TDialogForm.h"
+
+#include "components/DesignFonts.h"
+#include "components/TBitBtn.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+TDialogForm::TDialogForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
+
+void TDialogForm::FinishForm() {
+    ApplyDesignFonts(this);
+    setFixedSize(size());
+}
+
+int TDialogForm::ShowModal() {
+    CentreOnScreen(this);
+    return exec();
+}
+
+void TDialogForm::reject() {
+    done(mrCancel);
+}
+
+TBitBtn* TDialogForm::FindButton(bool wanted(const TBitBtn&)) const {
+    for (TBitBtn* button : findChildren<TBitBtn*>()) {
+        if (button->isVisible() && wanted(*button)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void TDialogForm::keyPressEvent(QKeyEvent* event) {
+    TBitBtn* pressed = nullptr;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        pressed = FindButton([](const TBitBtn& b) { return b.Cancel() && b.isEnabled(); });
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pressed = FindButton([](const TBitBtn& b) { return b.hasFocus() && b.isEnabled(); });
+        if (pressed == nullptr) {
+            pressed = FindButton([](const TBitBtn& b) { return b.isDefault() && b.isEnabled(); });
+        }
+        break;
+    default:
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // A key that presses nothing must not fall through to QDialog, which would close the dialog.
+    event->accept();
+    if (pressed != nullptr) {
+        pressed->click();
+    }
+}
+
+void CentreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    // The frame is not known before the first show; centring the client area is close enough.
+    const QSize frame = window->frameGeometry().size();
+    window->move(available.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}

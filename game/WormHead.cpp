@@ -1,0 +1,118 @@
+#include "game/WormHead.h"
+
+WormHead::WormHead(std::int32_t direction, std::int32_t x, std::int32_t y, std::int32_t size) {
+    // Bad arguments are replaced by safe values, never reported.
+    Direction = StartDirection = IsValidDirection(direction) ? direction : DirUp;
+    X = StartX = x >= 0 ? x : 0;
+    Y = StartY = y >= 0 ? y : 0;
+    Size = size >= 1 ? size : 1;
+    Prev = nullptr;
+    Next = nullptr;
+}
+
+// Body squares belong to the head; the game releases them through Reset, this is the safety net
+// for a worm deleted with its body still attached.
+WormHead::~WormHead() {
+    ReleaseBody();
+}
+
+bool WormHead::IsValidDirection(std::int32_t d) {
+    return d >= 0 && d <= 3;
+}
+
+bool WormHead::SetDirection(std::int32_t d) {
+    const bool valid = IsValidDirection(d);
+    if (valid) {
+        Direction = d;
+    }
+    return valid;
+}
+
+std::int32_t WormHead::GetDirection() const {
+    return Direction;
+}
+
+void WormHead::Move() {
+    Worm* square = this;
+    while (square->Next != nullptr) {
+        square = square->Next;
+    }
+    // Tail first, so every square copies its neighbour before that neighbour moves.
+    for (; square->Prev != nullptr; square = square->Prev) {
+        square->X = square->Prev->X;
+        square->Y = square->Prev->Y;
+    }
+    switch (Direction) {
+    case DirUp:
+        Y -= Size;
+        break;
+    case DirRight:
+        X += Size;
+        break;
+    case DirDown:
+        Y += Size;
+        break;
+    case DirLeft:
+        X -= Size;
+        break;
+    }
+}
+
+void WormHead::Reset() {
+    Direction = StartDirection;
+    X = StartX;
+    Y = StartY;
+    ReleaseBody();
+}
+
+void WormHead::Grow() {
+    Worm* tail = this;
+    while (tail->Next != nullptr) {
+        tail = tail->Next;
+    }
+    // If the allocation throws, nothing has been linked yet and the chain stays whole.
+    Worm* square = new Worm(tail, nullptr, Size);
+    tail->Next = square;
+    square->X = ParkingPosition;
+    square->Y = ParkingPosition;
+}
+
+std::int32_t WormHead::Length() const {
+    std::int32_t length = 1;
+    for (const Worm* square = Next; square != nullptr; square = square->Next) {
+        ++length;
+    }
+    return length;
+}
+
+void WormHead::GetPositions(std::int32_t (*pairs)[2]) const {
+    for (const Worm* square = this; square != nullptr; square = square->Next, ++pairs) {
+        (*pairs)[0] = square->X;
+        (*pairs)[1] = square->Y;
+    }
+}
+
+bool WormHead::HitsItself() const {
+    return Covers(X, Y);
+}
+
+bool WormHead::Covers(std::int32_t x, std::int32_t y) const {
+    // The head's own square is not examined.
+    for (const Worm* square = Next; square != nullptr; square = square->Next) {
+        if (square->X == x && square->Y == y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WormHead::ReleaseBody() {
+    Worm* square = Next;
+    while (square != nullptr) {
+        Worm* next = square->Next;
+        delete square;
+        square = next;
+    }
+    Prev = nullptr;
+    Next = nullptr;
+}

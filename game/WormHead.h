@@ -1,0 +1,45 @@
+#pragma once
+
+#include "game/Worm.h"
+
+#include <cstdint>
+
+// Headings, clockwise from up.
+constexpr std::int32_t DirUp = 0;
+constexpr std::int32_t DirRight = 1;
+constexpr std::int32_t DirDown = 2;
+constexpr std::int32_t DirLeft = 3;
+
+// Where a square appended by Grow waits, far outside any board, until the chain's step brings it
+// in.
+constexpr std::int32_t ParkingPosition = 5000;
+
+// The head square and the handle of the whole worm; it owns the chain of body squares behind it.
+class WormHead : public Worm {
+public:
+    WormHead(std::int32_t direction, std::int32_t x, std::int32_t y, std::int32_t size);
+    WormHead(const WormHead&) = delete;
+    WormHead& operator=(const WormHead&) = delete;
+    ~WormHead();
+
+    static bool IsValidDirection(std::int32_t d);
+    bool SetDirection(std::int32_t d);
+    std::int32_t GetDirection() const;
+
+    void Move();
+    void Reset();
+    void Grow();
+    std::int32_t Length() const;
+    // Writes Length() pairs (X, Y), head first, tail last; the caller provides the room.
+    void GetPositions(std::int32_t (*pairs)[2]) const;
+    bool HitsItself() const;
+    bool Covers(std::int32_t x, std::int32_t y) const;
+
+    std::int32_t Direction;
+    std::int32_t StartDirection;
+    std::int32_t StartX;
+    std::int32_t StartY;
+
+private:
+    void ReleaseBody();
+};

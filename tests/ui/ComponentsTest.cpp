@@ -1,0 +1,304 @@
+#include "components/Colors.h"
+#include "components/Exception.h"
+#include "components/TApplication.h"
+#include "components/TBitBtn.h"
+#include "components/TCanvas.h"
+#include "components/TDialogForm.h"
+#include "components/TPaintBox.h"
+#include "components/TPanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb Green = qRgb(0, 128, 0);
+const QRgb Red = qRgb(255, 0, 0);
+
+// Records the regions of the paint events a widget receives.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
+// A dialog with an OK button (default) and a Cancel button, as the game's dialogs have them.
+class TwoButtonDialog : public TDialogForm {
+public:
+    TwoButtonDialog() {
+        resize(200, 100);
+        edit = new QLineEdit(this);
+        edit->setGeometry(10, 10, 180, 21);
+        ok = new TBitBtn(this);
+        ok->setKind(TBitBtn::bkOK);
+        ok->setGeometry(10, 60, 75, 25);
+        cancel = new TBitBtn(this);
+        cancel->setText("Cancel");
+        cancel->setCancel(true);
+        cancel->setGeometry(100, 60, 75, 25);
+        FinishForm();
+    }
+    QLineEdit* edit;
+    TBitBtn* ok;
+    TBitBtn* cancel;
+};
+
+// Answers the next modal dialog from inside its own event loop.
+void WhenModal(std::function<void(QWidget*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal != nullptr);
+        answer(modal);
+    });
+}
+
+struct ThrowingForm : QWidget {
+    explicit ThrowingForm(QWidget* parent) : QWidget(parent) {
+        throw Exception("Cannot build the window");
+    }
+};
+
+} // namespace
+
+class ComponentsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rectangleSetsOutlineAndFillWithExclusiveEdges() {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(White);
+        TCanvas canvas(image, nullptr);
+        canvas.Pen->Color = clRed;
+        canvas.Brush->Color = clGreen;
+        canvas.Rectangle(2, 3, 7, 8);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const bool inside = x >= 2 && x <= 6 && y >= 3 && y <= 7;
+                const bool edge = inside && (x == 2 || x == 6 || y == 3 || y == 7);
+                const QRgb want = !inside ? White : edge ? Red : Green;
+                QCOMPARE(image.pixel(x, y), want);
+            }
+        }
+    }
+
+    void rectangleClipsToTheImageAndReportsOnlyTouchedPixels() {
+        QImage image(150, 150, QImage::Format_RGB32);
+        image.fill(Black);
+        std::vector<QRect> touched;
+        TCanvas canvas(image, [&](const QRect& r) { touched.push_back(r); });
+        canvas.Pen->Color = clWhite;
+        canvas.Brush->Color = clWhite;
+        canvas.Rectangle(0, 0, 300, 300);
+        QCOMPARE(touched, std::vector<QRect>{QRect(0, 0, 150, 150)});
+        QCOMPARE(image.pixel(149, 149), White);
+        QCOMPARE(image.pixel(0, 0), White);
+
+        touched.clear();
+        canvas.Rectangle(5000, 5000, 5005, 5005); // a parked square: nothing to draw
+        QVERIFY(touched.empty());
+        canvas.Pen->Color = clBlack;
+        canvas.Rectangle(145, 145, 150, 150);
+        QCOMPARE(touched, std::vector<QRect>{QRect(145, 145, 5, 5)});
+        QCOMPARE(image.pixel(144, 144), White);
+        QCOMPARE(image.pixel(145, 145), Black);
+    }
+
+    void penAndBrushColoursPersistBetweenPaints() {
+        TPaintBox box;
+        box.resize(150, 150);
+        QCOMPARE(box.Canvas->Pen->Color, clBlack);
+        box.Canvas->Pen->Color = clGreen;
+        box.Canvas->Brush->Color = clGreen;
+        box.Canvas->Rectangle(0, 0, 5, 5);
+        box.Canvas->Rectangle(10, 10, 15, 15);
+        QCOMPARE(box.Canvas->Pen->Color, clGreen);
+        QCOMPARE(box.Picture().pixel(12, 12), Green);
+        QCOMPARE(box.Picture().pixel(10, 10), Green);
+    }
+
+    void paintBoxRepaintsOnlyTheTouchedRectangle() {
+        QWidget window;
+        auto* box = new TPaintBox(&window);
+        box->setGeometry(2, 2, 150, 150);
+        window.resize(160, 160);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaintRecorder recorder(box);
+        box->Canvas->Pen->Color = clBlack;
+        box->Canvas->Brush->Color = clBlack;
+        box->Canvas->Rectangle(80, 40, 85, 45);
+        QTRY_VERIFY(!recorder.regions.empty());
+        QCOMPARE(recorder.regions.front(), QRegion(80, 40, 5, 5));
+        QCOMPARE(box->grab().toImage().pixel(82, 42), Black);
+    }
+
+    void panelShowsItsCaptionWhereItsChildIsHidden() {
+        TPanel panel;
+        panel.resize(154, 154);
+        panel.setColor(Qt::white);
+        panel.setBevelInner(TPanel::bvLowered);
+        panel.setBevelOuter(TPanel::bvLowered);
+        QPalette palette = panel.palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        panel.setPalette(palette);
+        auto* child = new QWidget(&panel);
+        child->setGeometry(2, 2, 150, 150);
+        child->setAutoFillBackground(true);
+        child->setPalette(QPalette(Qt::blue));
+        panel.setCaption("Trelvix v1.0");
+
+        auto countRed = [&] {
+            const QImage shot = panel.grab().toImage();
+            int red = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    red += c.red() > 200 && c.green() < 100 && c.blue() < 100;
+                }
+            }
+            return red;
+        };
+        child->show();
+        QCOMPARE(countRed(), 0);
+        child->hide();
+        QVERIFY(countRed() > 20);
+        const QImage shot = panel.grab().toImage();
+        QCOMPARE(shot.pixel(5, 5), White);
+        // Lowered bevels: dark on the top-left edge, light on the bottom-right.
+        QVERIFY(qGray(shot.pixel(0, 50)) < qGray(shot.pixel(153, 50)));
+    }
+
+    void customGlyphUsesLowerLeftColourAsTransparent() {
+        QImage strip(36, 18, QImage::Format_RGB32);
+        strip.fill(qRgb(128, 128, 0));
+        strip.setPixel(9, 9, qRgb(200, 0, 0));
+        strip.setPixel(27, 9, qRgb(255, 255, 255));
+        const QString path = QDir::temp().filePath("trelvix-glyph-test.png");
+        QVERIFY(strip.save(path));
+        TBitBtn button;
+        button.setGlyph(path);
+        button.setNumGlyphs(2);
+        const QImage enabled = button.icon().pixmap(18, 18, QIcon::Normal).toImage();
+        const QImage disabled = button.icon().pixmap(18, 18, QIcon::Disabled).toImage();
+        QCOMPARE(qAlpha(enabled.pixel(0, 0)), 0);
+        QCOMPARE(enabled.pixel(9, 9), qRgb(200, 0, 0));
+        QCOMPARE(disabled.pixel(9, 9), qRgb(255, 255, 255));
+        QFile::remove(path);
+    }
+
+    void okKindIsCaptionedDefaultAndGivesResultOne() {
+        TBitBtn button;
+        button.setKind(TBitBtn::bkOK);
+        QCOMPARE(button.text(), QString("OK"));
+        QCOMPARE(button.ModalResult(), mrOk);
+        QVERIFY(button.isDefault());
+        QVERIFY(!button.icon().isNull());
+    }
+
+    void dialogKeys_data() {
+        QTest::addColumn<bool>("okEnabled");
+        QTest::addColumn<bool>("cancelEnabled");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("wantResult"); // -1: the dialog stays open
+        QTest::addColumn<int>("wantCancelClicks");
+
+        QTest::newRow("Enter presses the enabled default button")
+            << true << true << int(Qt::Key_Return) << mrOk << 0;
+        QTest::newRow("Enter does nothing while the default is disabled")
+            << false << true << int(Qt::Key_Return) << -1 << 0;
+        QTest::newRow("keypad Enter counts as Enter")
+            << true << false << int(Qt::Key_Enter) << mrOk << 0;
+        QTest::newRow("Escape presses the enabled cancel button")
+            << true << true << int(Qt::Key_Escape) << -1 << 1;
+        QTest::newRow("Escape does nothing while cancel is disabled")
+            << true << false << int(Qt::Key_Escape) << -1 << 0;
+    }
+
+    void dialogKeys() {
+        QFETCH(bool, okEnabled);
+        QFETCH(bool, cancelEnabled);
+        QFETCH(int, key);
+        QFETCH(int, wantResult);
+        QFETCH(int, wantCancelClicks);
+
+        TwoButtonDialog dialog;
+        dialog.ok->setEnabled(okEnabled);
+        dialog.cancel->setEnabled(cancelEnabled);
+        QSignalSpy cancelClicks(dialog.cancel, &QAbstractButton::clicked);
+        int result = -1;
+        WhenModal([&](QWidget* modal) {
+            QCOMPARE(modal, &dialog);
+            dialog.edit->setFocus();
+            QTest::keyClick(modal, Qt::Key(key));
+            QCOMPARE(cancelClicks.count(), wantCancelClicks);
+            if (dialog.isVisible()) {
+                QCOMPARE(wantResult, -1);
+                dialog.close();
+            }
+        });
+        result = dialog.ShowModal();
+        QCOMPARE(result, wantResult == -1 ? mrCancel : wantResult);
+    }
+
+    void closeBoxGivesCancelResult() {
+        TwoButtonDialog dialog;
+        WhenModal([&](QWidget* modal) { modal->close(); });
+        QCOMPARE(dialog.ShowModal(), mrCancel);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void createFormLeavesTheReferenceNullWhenBuildingThrows() {
+        QWidget* good = nullptr;
+        ThrowingForm* bad = reinterpret_cast<ThrowingForm*>(&good); // anything but null
+        Application->CreateForm(good);
+        QVERIFY(good != nullptr);
+        QCOMPARE(Application->MainForm(), good);
+        QVERIFY_THROWS_EXCEPTION(Exception, Application->CreateForm(bad));
+        QCOMPARE(bad, nullptr);
+    }
+
+    void exceptionEscapingAHandlerIsShownAndTheProgramGoesOn() {
+        Application->Title = "Trelvix v1.0";
+        QTimer thrower;
+        thrower.setSingleShot(true);
+        connect(&thrower, &QTimer::timeout, [] { throw Exception("Something broke"); });
+        QString caption, text;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            caption = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        thrower.start(0);
+        QTRY_COMPARE(text, QString("Something broke"));
+        QCOMPARE(caption, QString("Trelvix v1.0"));
+        bool stillRunning = false;
+        QTimer::singleShot(0, [&] { stillRunning = true; });
+        QTRY_VERIFY(stillRunning);
+    }
+};
+
+int main() {
+    TApplication app;
+    ComponentsTest test;
+    return QTest::qExec(&test);
+}
+
+#include "ComponentsTest.moc"

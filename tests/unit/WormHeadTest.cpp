@@ -1,0 +1,201 @@
+#include "game/WormHead.h"
+#include "game/Blob.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Position = std::pair<std::int32_t, std::int32_t>;
+
+std::vector<Position> PositionsOf(const WormHead& worm) {
+    const std::int32_t n = worm.Length();
+    const std::unique_ptr<std::int32_t[][2]> raw(new std::int32_t[n][2]);
+    worm.GetPositions(raw.get());
+    std::vector<Position> positions;
+    for (std::int32_t i = 0; i < n; ++i) {
+        positions.emplace_back(raw[i][0], raw[i][1]);
+    }
+    return positions;
+}
+
+} // namespace
+
+TEST(PlayfieldObjects, ConstructorsStoreTheirArguments) {
+    const ViewObject object;
+    EXPECT_EQ(object.X, 0);
+    EXPECT_EQ(object.Size, 0);
+    const Worm square;
+    EXPECT_EQ(square.Size, 5);
+    EXPECT_EQ(square.Prev, nullptr);
+    EXPECT_EQ(square.Next, nullptr);
+    const Blob blob(-5, 7, 0, -1); // stored unchanged, without validation
+    EXPECT_EQ(blob.X, -5);
+    EXPECT_EQ(blob.Y, 7);
+    EXPECT_EQ(blob.Size, 0);
+    EXPECT_EQ(blob.Value, -1);
+}
+
+TEST(WormHead, FreshWormIsTheHeadAlone) {
+    const WormHead worm(DirUp, 100, 100, 5);
+    EXPECT_EQ(worm.Length(), 1);
+    EXPECT_EQ(PositionsOf(worm), (std::vector<Position>{{100, 100}}));
+    EXPECT_FALSE(worm.HitsItself());
+    EXPECT_FALSE(worm.Covers(100, 100));
+}
+
+struct ConstructorCase {
+    const char* name;
+    std::int32_t direction, x, y, size;
+    std::int32_t wantDirection, wantX, wantY, wantSize;
+    friend std::ostream& operator<<(std::ostream& out, const ConstructorCase& c) {
+        return out << c.name;
+    }
+};
+
+class WormHeadConstructor : public testing::TestWithParam<ConstructorCase> {};
+
+TEST_P(WormHeadConstructor, ReplacesBadArgumentsWithSafeValues) {
+    const ConstructorCase& c = GetParam();
+    const WormHead worm(c.direction, c.x, c.y, c.size);
+    EXPECT_EQ(worm.Direction, c.wantDirection);
+    EXPECT_EQ(worm.StartDirection, c.wantDirection);
+    EXPECT_EQ(worm.X, c.wantX);
+    EXPECT_EQ(worm.StartX, c.wantX);
+    EXPECT_EQ(worm.Y, c.wantY);
+    EXPECT_EQ(worm.StartY, c.wantY);
+    EXPECT_EQ(worm.Size, c.wantSize);
+    EXPECT_EQ(worm.Prev, nullptr);
+    EXPECT_EQ(worm.Next, nullptr);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, WormHeadConstructor, testing::Values(
+    //              name           dir     x     y  size    dir     x     y  size
+    ConstructorCase{"allBad",        7,   -3,   20,   0,      0,    0,   20,   1},
+    ConstructorCase{"valid",         3,   10,   20,   5,      3,   10,   20,   5},
+    ConstructorCase{"negativeAll",  -1,    0,   -1,  -9,      0,    0,    0,   1},
+    ConstructorCase{"noUpperBound",  2, 9999, 9999,   1,      2, 9999, 9999,   1}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(WormHead, SetDirectionAcceptsOnlyZeroToThree) {
+    WormHead worm(DirRight, 100, 100, 5);
+    EXPECT_FALSE(worm.SetDirection(4));
+    EXPECT_FALSE(worm.SetDirection(-1));
+    EXPECT_EQ(worm.GetDirection(), DirRight);
+    EXPECT_TRUE(worm.SetDirection(3));
+    EXPECT_EQ(worm.GetDirection(), DirLeft);
+}
+
+TEST(WormHead, MoveStepsTheHeadBySizeInItsDirection) {
+    const std::pair<std::int32_t, Position> steps[] = {
+        {DirUp, {100, 95}}, {DirRight, {105, 100}}, {DirDown, {100, 105}}, {DirLeft, {95, 100}}};
+    for (const auto& [direction, expected] : steps) {
+        WormHead worm(direction, 100, 100, 5);
+        worm.Move();
+        EXPECT_EQ(PositionsOf(worm), std::vector<Position>{expected}) << "direction " << direction;
+    }
+}
+
+TEST(WormHead, GrownSquaresWaitParkedAndEnterOnePerStep) {
+    WormHead worm(DirUp, 100, 100, 5);
+    for (int i = 0; i < 6; ++i) {
+        worm.Grow();
+    }
+    EXPECT_EQ(worm.Length(), 7);
+    const Position parked{5000, 5000};
+    EXPECT_EQ(PositionsOf(worm),
+              (std::vector<Position>{{100, 100}, parked, parked, parked, parked, parked, parked}));
+    EXPECT_EQ(worm.Next->Size, 5);
+
+    worm.Move();
+    EXPECT_EQ(
+        PositionsOf(worm),
+        (std::vector<Position>{{100, 95}, {100, 100}, parked, parked, parked, parked, parked}));
+    for (int i = 0; i < 5; ++i) {
+        worm.Move();
+    }
+    EXPECT_EQ(PositionsOf(worm),
+              (std::vector<Position>{
+                  {100, 70}, {100, 75}, {100, 80}, {100, 85}, {100, 90}, {100, 95}, {100, 100}}));
+    EXPECT_FALSE(worm.HitsItself());
+    EXPECT_TRUE(worm.Covers(100, 100));
+    EXPECT_FALSE(worm.Covers(100, 70)); // the head's own square is not examined
+
+    // Turning back onto its own body kills.
+    worm.SetDirection(DirDown);
+    worm.Move();
+    EXPECT_EQ(PositionsOf(worm).front(), (Position{100, 75}));
+    EXPECT_TRUE(worm.HitsItself());
+}
+
+TEST(WormHead, ChainLinksBothWays) {
+    WormHead worm(DirUp, 100, 100, 5);
+    worm.Grow();
+    worm.Grow();
+    ASSERT_NE(worm.Next, nullptr);
+    ASSERT_NE(worm.Next->Next, nullptr);
+    EXPECT_EQ(worm.Prev, nullptr);
+    EXPECT_EQ(worm.Next->Prev, &worm);
+    EXPECT_EQ(worm.Next->Next->Prev, worm.Next);
+    EXPECT_EQ(worm.Next->Next->Next, nullptr);
+}
+
+TEST(WormHead, ResetReturnsToTheStartWithTheBodyReleased) {
+    WormHead worm(DirRight, 40, 60, 5);
+    for (int i = 0; i < 10; ++i) {
+        worm.Grow();
+        worm.Move();
+    }
+    worm.SetDirection(DirDown);
+    worm.Reset();
+    EXPECT_EQ(worm.Length(), 1);
+    EXPECT_EQ(worm.Next, nullptr);
+    EXPECT_EQ(worm.Prev, nullptr);
+    EXPECT_EQ(PositionsOf(worm), (std::vector<Position>{{40, 60}}));
+    EXPECT_EQ(worm.Direction, DirRight);
+    EXPECT_EQ(worm.Size, 5);
+}
+
+namespace {
+// Lets the next `allowed` global allocations succeed and makes the one after throw.
+int allocationsLeft = -1;
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (allocationsLeft == 0) {
+        allocationsLeft = -1;
+        throw std::bad_alloc();
+    }
+    if (allocationsLeft > 0) {
+        --allocationsLeft;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+TEST(WormHead, GrowThatCannotAllocateLeavesTheChainIntact) {
+    WormHead worm(DirUp, 100, 100, 5);
+    worm.Grow();
+    worm.Move();
+    allocationsLeft = 0;
+    EXPECT_THROW(worm.Grow(), std::bad_alloc);
+    EXPECT_EQ(worm.Length(), 2);
+    EXPECT_EQ(worm.Next->Next, nullptr);
+    EXPECT_EQ(PositionsOf(worm), (std::vector<Position>{{100, 95}, {100, 100}}));
+}
