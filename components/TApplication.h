@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+#include <typeinfo>
 #include <vector>
 
 // The application: it owns every form from its creation to the end of the program, runs the
@@ -25,6 +27,9 @@ public:
     template <class Form>
     void CreateForm(Form*& reference) {
         reference = nullptr;
+        if (BeforeCreateForm) {
+            BeforeCreateForm(typeid(Form));
+        }
         auto* form = new Form(nullptr);
         reference = form;
         Adopt(form);
@@ -38,6 +43,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     QString Title;
+    // A seam for tests: runs before each form is built and may throw as a failing build would.
+    std::function<void(const std::type_info&)> BeforeCreateForm;
 
 private:
     void Adopt(QWidget* form);

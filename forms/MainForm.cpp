@@ -1,0 +1,365 @@
+#include "forms/MainForm.h"
+
+#include "components/Colors.h"
+#include "components/DesignFonts.h"
+#include "components/MenuKeys.h"
+#include "forms/AboutForm.h"
+#include "forms/HelpForm.h"
+#include "game/Blob.h"
+#include "game/NextRandom.h"
+#include "game/WormHead.h"
+#include "scores/HighScore.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QTimer>
+
+#include <vector>
+
+TWormForm* WormForm = nullptr;
+
+namespace {
+
+const QString IdleCaption = QStringLiteral("Trelvix");
+const QString RecordCaption = QStringLiteral("Trelvix (H)");
+const QString PanelCaption = QStringLiteral("Trelvix v1.0");
+
+std::uint16_t VirtualKeyOf(const QKeyEvent& event) {
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    default:
+        break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        return static_cast<std::uint16_t>(112 + key - Qt::Key_F1);
+    }
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+        return static_cast<std::uint16_t>(key);
+    }
+    // Any other key still counts as a key press; only the arrows steer.
+    return 0xFF;
+}
+
+} // namespace
+
+TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
+    setupUi(this);
+    ApplyDesignFonts(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    // Fixed size: the client area is 170 x 180 below the menu bar, the status bar 19 of it.
+    ClientArea->setFixedSize(170, 161);
+    StatusBar->setFixedHeight(19);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    KeepArrowKeysFromMenuBar(MainMenu);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The four levels show as radio items.
+    auto* levels = new QActionGroup(this);
+    for (QAction* level :
+         {DifficultyEasy, DifficultyMedium, DifficultyTricky, DifficultyImpossible}) {
+        levels->addAction(level);
+    }
+
+    Timer = new QTimer(this);
+    Timer->setTimerType(Qt::PreciseTimer);
+    Timer->setInterval(150);
+    connect(Timer, &QTimer::timeout, this, [this] { UpdateWorm(); });
+
+    GameOn = false;
+    DrawAll = true;
+    KeyTaken = false;
+    TheWorm = new WormHead(DirUp, 100, 100, 5);
+    TheBlob = new Blob(0, 0, 5, 0);
+    HiScores = new HighScore("scores.dat");
+    Score = 0;
+}
+
+// The game objects are released by FormClose; the window's own components by Qt.
+TWormForm::~TWormForm() = default;
+
+bool TWormForm::event(QEvent* event) {
+    // Hovering a menu item would otherwise replace the status line with the item's empty tip.
+    if (event->type() == QEvent::StatusTip) {
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TWormForm::keyPressEvent(QKeyEvent* event) {
+    std::uint16_t key = VirtualKeyOf(*event);
+    FormKeyDown(this, key, event->modifiers());
+}
+
+void TWormForm::closeEvent(QCloseEvent* event) {
+    TCloseAction action = caFree;
+    FormClose(this, action);
+    event->accept();
+}
+
+void TWormForm::FormClose(QObject*, TCloseAction&) {
+    // Stopped first, so no tick reaches the objects released below.
+    Timer->stop();
+    GameOn = false;
+    delete TheWorm;
+    TheWorm = nullptr;
+    delete TheBlob;
+    TheBlob = nullptr;
+    delete HiScores;
+    HiScores = nullptr;
+}
+
+void TWormForm::WriteStatusLine() {
+    StatusBar->showMessage(
+        QString::asprintf("1UP:%d, HS:%d, B:%d", Score, HiScores->Best(), TheBlob->Value));
+}
+
+void TWormForm::UpdateWorm(QObject*) {
+    TCanvas* canvas = PaintBox1->Canvas;
+    canvas->Pen->Color = clWhite;
+    canvas->Brush->Color = clWhite;
+    PaintBox1Paint(nullptr);
+
+    TheWorm->Move();
+    TheBlob->Value = std::max(TheBlob->Value - 1, 0);
+
+    const std::int32_t x = TheWorm->X;
+    const std::int32_t y = TheWorm->Y;
+    const std::int32_t size = TheWorm->Size;
+    if (x < 0 || x + size > PaintBox1->width() || y < 0 || y + size > PaintBox1->height()) {
+        FileEndClick(nullptr);
+        return;
+    }
+
+    if (x == TheBlob->X && y == TheBlob->Y) {
+        Score += TheBlob->Value;
+        PlaceBlob();
+        for (int i = 0; i < 6; ++i) {
+            TheWorm->Grow();
+        }
+        DrawAll = true;
+    }
+
+    WriteStatusLine();
+
+    if (TheWorm->HitsItself()) {
+        FileEndClick(nullptr);
+        return;
+    }
+
+    if (HiScores->Best() < Score && windowTitle() == IdleCaption) {
+        setWindowTitle(RecordCaption);
+    }
+
+    canvas->Pen->Color = clBlack;
+    canvas->Brush->Color = clBlack;
+    PaintBox1Paint(nullptr);
+
+    DrawAll = false;
+    KeyTaken = false;
+}
+
+bool TWormForm::AnySquareFree() const {
+    const int columns = PaintBox1->width() / TheBlob->Size;
+    const int rows = PaintBox1->height() / TheBlob->Size;
+    std::vector<bool> covered(static_cast<std::size_t>(columns) * rows, false);
+    std::size_t coveredCount = 0;
+    for (const Worm* square = TheWorm->Next; square != nullptr; square = square->Next) {
+        if (square->X % TheBlob->Size != 0 || square->Y % TheBlob->Size != 0) {
+            continue;
+        }
+        const int column = square->X / TheBlob->Size;
+        const int row = square->Y / TheBlob->Size;
+        if (column < 0 || column >= columns || row < 0 || row >= rows) {
+            continue;
+        }
+        const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
+        if (!covered[cell]) {
+            covered[cell] = true;
+            ++coveredCount;
+        }
+    }
+    return coveredCount < covered.size();
+}
+
+void TWormForm::PlaceBlob() {
+    // A body that covers every square would make the search below draw forever. That body leaves
+    // the head no square of its own either, so the tick's self-hit test ends the game next.
+    if (!AnySquareFree()) {
+        return;
+    }
+    do {
+        const int columns = PaintBox1->width() / TheBlob->Size;
+        const int column = columns != 0 ? NextRandom() % columns : 0;
+        TheBlob->X = column * TheBlob->Size;
+        const int rows = PaintBox1->height() / TheBlob->Size;
+        const int row = rows != 0 ? NextRandom() % rows : 0;
+        TheBlob->Y = row * TheBlob->Size;
+    } while (TheWorm->Covers(TheBlob->X, TheBlob->Y));
+    TheBlob->Value = NextRandom() % 100 + 50;
+}
+
+void TWormForm::FormKeyDown(QObject*, std::uint16_t& Key, Qt::KeyboardModifiers) {
+    if (KeyTaken) {
+        return;
+    }
+    switch (Key) {
+    case VK_LEFT:
+        TheWorm->SetDirection(DirLeft);
+        break;
+    case VK_UP:
+        TheWorm->SetDirection(DirUp);
+        break;
+    case VK_RIGHT:
+        TheWorm->SetDirection(DirRight);
+        break;
+    case VK_DOWN:
+        TheWorm->SetDirection(DirDown);
+        break;
+    default:
+        break;
+    }
+    KeyTaken = true;
+}
+
+void TWormForm::FileNewClick(QObject*) {
+    TheWorm->Reset();
+    Timer->start();
+    FilePause->setText(QStringLiteral("Pause Game"));
+    FilePause->setEnabled(true);
+    FileEnd->setEnabled(true);
+    FileNew->setEnabled(false);
+    GameOn = true;
+    Panel1->setCaption(QString());
+    PaintBox1->setVisible(true);
+    PlaceBlob();
+    PaintBox1->setCursor(Qt::BlankCursor);
+    Score = 0;
+    WriteStatusLine();
+    DrawAll = true;
+    FileViewHighScores->setEnabled(false);
+}
+
+void TWormForm::FileEndClick(QObject*) {
+    Timer->stop();
+    FilePause->setText(QStringLiteral("Pause Game"));
+    FilePause->setEnabled(false);
+    FileEnd->setEnabled(false);
+    FileNew->setEnabled(true);
+    GameOn = false;
+    PaintBox1Paint(nullptr);
+    Panel1->setCaption(PanelCaption);
+    PaintBox1->setVisible(false);
+    if (Score > 0) {
+        HiScores->AddScore(Score);
+    }
+    StatusBar->clearMessage();
+    setWindowTitle(IdleCaption);
+    FileViewHighScores->setEnabled(true);
+}
+
+void TWormForm::DrawSquare(TCanvas* canvas, std::int32_t x, std::int32_t y, std::int32_t size) {
+    canvas->Rectangle(x, y, x + size, y + size);
+}
+
+void TWormForm::PaintBox1Paint(QObject*) {
+    TCanvas* canvas = PaintBox1->Canvas;
+    if (!GameOn) {
+        canvas->Pen->Color = clWhite;
+        canvas->Brush->Color = clWhite;
+        canvas->Rectangle(0, 0, 300, 300);
+        return;
+    }
+    const std::int32_t size = TheWorm->Size;
+    if (canvas->Pen->Color == clBlack && DrawAll) {
+        const std::int32_t n = TheWorm->Length();
+        const std::unique_ptr<std::int32_t[][2]> positions(new std::int32_t[n][2]);
+        TheWorm->GetPositions(positions.get());
+        for (std::int32_t i = 0; i < n; ++i) {
+            DrawSquare(canvas, positions[i][0], positions[i][1], size);
+        }
+        canvas->Pen->Color = clGreen;
+        canvas->Brush->Color = clGreen;
+        DrawSquare(canvas, TheBlob->X, TheBlob->Y, TheBlob->Size);
+        return;
+    }
+    // The other two modes need only the head and the tail, so they skip the position buffer.
+    const Worm* tail = TheWorm;
+    while (tail->Next != nullptr) {
+        tail = tail->Next;
+    }
+    if (canvas->Pen->Color == clBlack) {
+        DrawSquare(canvas, TheWorm->X, TheWorm->Y, size);
+    }
+    DrawSquare(canvas, tail->X, tail->Y, size);
+}
+
+void TWormForm::FilePauseClick(QObject*) {
+    if (Timer->isActive()) {
+        Timer->stop();
+        FilePause->setText(QStringLiteral("Continue Game"));
+        GameOn = false;
+        Panel1->setCaption(QStringLiteral("Paused"));
+        PaintBox1->setVisible(false);
+        FileViewHighScores->setEnabled(true);
+    } else {
+        Timer->start();
+        FilePause->setText(QStringLiteral("Pause Game"));
+        GameOn = true;
+        Panel1->setCaption(QString());
+        PaintBox1->setVisible(true);
+        DrawAll = true;
+        FileViewHighScores->setEnabled(false);
+    }
+}
+
+void TWormForm::SetLevel(QAction* level, int interval) {
+    for (QAction* item :
+         {DifficultyEasy, DifficultyMedium, DifficultyTricky, DifficultyImpossible}) {
+        item->setChecked(item == level);
+    }
+    // A running timer restarts with the new interval.
+    Timer->setInterval(interval);
+}
+
+void TWormForm::DifficultyEasyClick(QObject*) {
+    SetLevel(DifficultyEasy, 160);
+}
+void TWormForm::DifficultyMediumClick(QObject*) {
+    SetLevel(DifficultyMedium, 120);
+}
+void TWormForm::DifficultyTrickyClick(QObject*) {
+    SetLevel(DifficultyTricky, 80);
+}
+void TWormForm::DifficultyImpossibleClick(QObject*) {
+    SetLevel(DifficultyImpossible, 40);
+}
+
+void TWormForm::FileViewHighScoresClick(QObject*) {
+    HiScores->ShowTable(-1);
+}
+
+void TWormForm::HelpIntroductionClick(QObject*) {
+    HelpDialog->ShowModal();
+}
+
+void TWormForm::HelpAboutClick(QObject*) {
+    AboutBox->ShowModal();
+}
+
+void TWormForm::FileExitClick(QObject*) {
+    close();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "components/TCanvas.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+#include "ui_MainForm.h"
+
+class Blob;
+class HighScore;
+class QTimer;
+class WormHead;
+
+// What the window does after it has closed; the game leaves it as it is.
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// Virtual-key codes of the keys the game tells apart.
+constexpr std::uint16_t VK_LEFT = 37;
+constexpr std::uint16_t VK_UP = 38;
+constexpr std::uint16_t VK_RIGHT = 39;
+constexpr std::uint16_t VK_DOWN = 40;
+
+// The game's main window: the board, the menu, the status line and the rules of play.
+class TWormForm : public QMainWindow, public Ui::TWormForm {
+    Q_OBJECT
+
+public:
+    explicit TWormForm(QWidget* Owner);
+    ~TWormForm() override;
+
+    QTimer* Timer;
+
+public Q_SLOTS:
+    void PaintBox1Paint(QObject* Sender = nullptr);
+    void FileExitClick(QObject* Sender = nullptr);
+    void UpdateWorm(QObject* Sender = nullptr);
+    void FileNewClick(QObject* Sender = nullptr);
+    void FilePauseClick(QObject* Sender = nullptr);
+    void FileEndClick(QObject* Sender = nullptr);
+    void HelpAboutClick(QObject* Sender = nullptr);
+    void DifficultyEasyClick(QObject* Sender = nullptr);
+    void DifficultyMediumClick(QObject* Sender = nullptr);
+    void DifficultyTrickyClick(QObject* Sender = nullptr);
+    void FileViewHighScoresClick(QObject* Sender = nullptr);
+    void DifficultyImpossibleClick(QObject* Sender = nullptr);
+    void HelpIntroductionClick(QObject* Sender = nullptr);
+
+public:
+    void FormClose(QObject* Sender, TCloseAction& Action);
+    void FormKeyDown(QObject* Sender, std::uint16_t& Key, Qt::KeyboardModifiers Shift);
+    void PlaceBlob();
+
+    // The game state; public so that tests can set up and read positions directly.
+    bool GameOn;
+    bool DrawAll;
+    bool KeyTaken;
+    WormHead* TheWorm;
+    Blob* TheBlob;
+    HighScore* HiScores;
+    std::int32_t Score;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetLevel(QAction* level, int interval);
+    void WriteStatusLine();
+    void DrawSquare(TCanvas* canvas, std::int32_t x, std::int32_t y, std::int32_t size);
+    bool AnySquareFree() const;
+};
+
+extern TWormForm* WormForm;

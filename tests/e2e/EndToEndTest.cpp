@@ -1,0 +1,192 @@
+// The built program under a virtual X server, driven with real key presses.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb Green = qRgb(0, 128, 0);
+
+bool IsRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+// Top-left corners of the 5 x 5 squares of one exact colour in a screenshot.
+QList<QPoint> SquaresOf(const QImage& shot, QRgb colour) {
+    QList<QPoint> corners;
+    for (int y = 1; y + 5 <= shot.height(); ++y) {
+        for (int x = 1; x + 5 <= shot.width(); ++x) {
+            if (shot.pixel(x, y) != colour || shot.pixel(x - 1, y) == colour ||
+                shot.pixel(x, y - 1) == colour) {
+                continue;
+            }
+            bool whole = true;
+            for (int dy = 0; dy < 5 && whole; ++dy) {
+                for (int dx = 0; dx < 5 && whole; ++dx) {
+                    whole = shot.pixel(x + dx, y + dy) == colour;
+                }
+            }
+            if (whole) {
+                corners.append(QPoint(x, y));
+            }
+        }
+    }
+    return corners;
+}
+
+int CountPixels(const QImage& shot, const std::function<bool(QRgb)>& wanted) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            count += wanted(shot.pixel(x, y));
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+    QProcess xserver_;
+    QProcess game_;
+    QString display_;
+
+    QByteArray Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return process.readAllStandardOutput();
+    }
+
+    QImage Screenshot() {
+        return QImage::fromData(Run("import", {"-window", "root", "png:-"}), "PNG")
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Takes screenshots until one satisfies `done`, for at most `timeoutMs`.
+    std::optional<QImage> WaitForPicture(const std::function<bool(const QImage&)>& done,
+                                         int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            const QImage shot = Screenshot();
+            if (!shot.isNull() && done(shot)) {
+                return shot;
+            }
+            QTest::qWait(50);
+        }
+        return std::nullopt;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // -displayfd picks a free display and tells us which.
+        xserver_.start("Xvfb",
+                       {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        QVERIFY2(xserver_.waitForStarted(), "Xvfb is needed for this test");
+        QTRY_VERIFY_WITH_TIMEOUT(xserver_.canReadLine(), 10000);
+        display_ = ":" + QString::fromLatin1(xserver_.readLine()).trimmed();
+    }
+
+    void cleanup() {
+        if (game_.state() != QProcess::NotRunning) {
+            game_.kill();
+            game_.waitForFinished();
+        }
+    }
+
+    void cleanupTestCase() {
+        xserver_.terminate();
+        xserver_.waitForFinished();
+    }
+
+    void aGameFromStartToTheWallAndExit() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess& game = game_;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.remove("QT_QPA_PLATFORM");
+        game.setProcessEnvironment(env);
+        game.setWorkingDirectory(dir.path());
+        game.start(TRELVIX_BINARY, {});
+        QVERIFY(game.waitForStarted());
+
+        const QByteArray window =
+            Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Trelvix$"}).trimmed();
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        const QString id = QString::fromLatin1(window.split('\n').first());
+        QCOMPARE(Run("xdotool", {"getwindowname", id}).trimmed(), QByteArray("Trelvix"));
+        QVERIFY(QFile::exists(dir.filePath("scores.dat")));
+
+        // Idle: the red caption on the white board, nothing of a game.
+        const auto idle =
+            WaitForPicture([](const QImage& shot) { return CountPixels(shot, IsRed) > 30; }, 5000);
+        QVERIFY2(idle.has_value(), "the idle caption did not show");
+        QVERIFY(SquaresOf(*idle, Green).isEmpty());
+
+        Run("xdotool", {"windowfocus", "--sync", id});
+        Run("xdotool", {"key", "F2"});
+
+        // The first blob lies at (80, 40) on the board, the worm in column 100 heading up.
+        const auto playing = WaitForPicture(
+            [](const QImage& shot) {
+                return SquaresOf(shot, Green).size() == 1 && SquaresOf(shot, Black).size() == 1;
+            },
+            5000);
+        QVERIFY2(playing.has_value(), "no worm and blob after New Game");
+        const QPoint board = SquaresOf(*playing, Green).first() - QPoint(80, 40);
+        const QPoint head = SquaresOf(*playing, Black).first() - board;
+        QCOMPARE(head.x(), 100);
+        QVERIFY(head.y() < 100 && head.y() >= 0 && head.y() % 5 == 0);
+        QCOMPARE(CountPixels(*playing, IsRed), 0);
+
+        // Nobody steers: the worm runs into the top wall and the window returns to idle.
+        const auto over = WaitForPicture(
+            [](const QImage& shot) {
+                return CountPixels(shot, IsRed) > 30 && SquaresOf(shot, Green).isEmpty() &&
+                       SquaresOf(shot, Black).isEmpty();
+            },
+            8000);
+        QVERIFY2(over.has_value(), "the game did not end at the wall");
+
+        // File, Exit: Up from the menu's top wraps to its last item.
+        Run("xdotool", {"windowfocus", "--sync", id});
+        const QByteArray geometry = Run("xdotool", {"getwindowgeometry", id});
+        const QRegularExpressionMatch at =
+            QRegularExpression(R"(Position: (\d+),(\d+))").match(QString::fromLatin1(geometry));
+        QVERIFY(at.hasMatch());
+        const int x = at.captured(1).toInt() + 12;
+        const int y = at.captured(2).toInt() + 8;
+        Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+        QTest::qWait(300);
+        Run("xdotool", {"key", "Up", "Return"});
+
+        QVERIFY2(game.waitForFinished(10000), "the program did not end after Exit");
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+        QFile scores(dir.filePath("scores.dat"));
+        QVERIFY(scores.open(QIODevice::ReadOnly));
+        QCOMPARE(scores.readAll(), QByteArray("0\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(EndToEndTest)
+#include "EndToEndTest.moc"

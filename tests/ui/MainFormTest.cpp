@@ -1,0 +1,465 @@
+#include "forms/MainForm.h"
+#include "forms/NameForm.h"
+#include "forms/ScoreForm.h"
+#include "game/Blob.h"
+#include "game/NextRandom.h"
+#include "game/WormHead.h"
+#include "scores/HighScore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb Green = qRgb(0, 128, 0);
+
+// Every pixel of the 5 x 5 square at (x, y) has this colour.
+bool SquareIs(const QImage& board, int x, int y, QRgb colour) {
+    for (int dy = 0; dy < 5; ++dy) {
+        for (int dx = 0; dx < 5; ++dx) {
+            if (board.pixel(x + dx, y + dy) != colour) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int SquaresOfColour(const QImage& board, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < 150; y += 5) {
+        for (int x = 0; x < 150; x += 5) {
+            count += SquareIs(board, x, y, colour);
+        }
+    }
+    return count;
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    TWormForm* form_ = nullptr;
+    int namePrompts_ = 0;
+    bool timerActiveAtPrompt_ = false;
+    bool answering_ = false;
+
+    // Builds a window in a fresh directory holding `scores`, as at a fresh start of the program.
+    void StartFresh(const QByteArray& scores = QByteArray()) {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        if (!scores.isEmpty()) {
+            WriteFile("scores.dat", scores);
+        }
+        ResetRandomForTesting();
+        form_ = new TWormForm(nullptr);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+    }
+
+    void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            form_->UpdateWorm();
+        }
+    }
+
+    void Press(Qt::Key key) { QTest::keyClick(form_, key); }
+
+    QString StatusLine() const { return form_->StatusBar->currentMessage(); }
+
+    // Answers every name prompt with `name` and closes the list that follows.
+    void AnswerScoreDialogs(const QString& name = "Ada") {
+        answering_ = true;
+        QTimer::singleShot(0, this, [this, name] {
+            if (!answering_) {
+                return;
+            }
+            if (NameDialog->isVisible()) {
+                ++namePrompts_;
+                timerActiveAtPrompt_ = form_->Timer->isActive();
+                NameDialog->NameEntry->setText(name);
+                QTest::keyClick(NameDialog, Qt::Key_Return);
+            }
+            if (ScoreDialog->isVisible()) {
+                answering_ = false;
+                ScoreDialog->close();
+                return;
+            }
+            AnswerScoreDialogs(name);
+        });
+    }
+
+    // From a fresh start the first blob lies at (80, 40): 12 ticks up, then 4 left, eats it.
+    void PlayToFirstMeal() {
+        Press(Qt::Key_F2);
+        Tick(12);
+        Press(Qt::Key_Left);
+        Tick(4);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        NameDialog = new TNameDialog(nullptr);
+        ScoreDialog = new TScoreDialog(nullptr);
+    }
+
+    void cleanup() {
+        if (form_ != nullptr) {
+            form_->close();
+            delete form_;
+            form_ = nullptr;
+        }
+        namePrompts_ = 0;
+        answering_ = false;
+        dir_.reset();
+    }
+
+    void startsIdleWithTheDesignedLayout() {
+        StartFresh();
+        QCOMPARE(form_->windowTitle(), QString("Trelvix"));
+        QCOMPARE(form_->Panel1->Caption(), QString("Trelvix v1.0"));
+        QCOMPARE(form_->Panel1->geometry(), QRect(8, 0, 154, 154));
+        QCOMPARE(form_->PaintBox1->geometry(), QRect(2, 2, 150, 150));
+        QVERIFY(!form_->PaintBox1->isVisible());
+        QCOMPARE(form_->StatusBar->height(), 19);
+        QVERIFY(!form_->StatusBar->isSizeGripEnabled());
+        QCOMPARE(form_->centralWidget()->size(), QSize(170, 161));
+        QCOMPARE(form_->minimumSize(), form_->maximumSize());
+        QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!form_->Timer->isActive());
+        QCOMPARE(form_->Timer->interval(), 150);
+        QVERIFY(form_->DifficultyEasy->isChecked());
+        QVERIFY(form_->FileNew->isEnabled());
+        QVERIFY(!form_->FilePause->isEnabled());
+        QVERIFY(!form_->FileEnd->isEnabled());
+        QVERIFY(form_->FileViewHighScores->isEnabled());
+        QCOMPARE(StatusLine(), QString());
+        QCOMPARE(ReadFile("scores.dat"), QByteArray("0\r\n"));
+    }
+
+    void firstGameIsReproducibleAndScoresTheFallingValue() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        QCOMPARE(form_->TheBlob->X, 80);
+        QCOMPARE(form_->TheBlob->Y, 40);
+        QCOMPARE(form_->TheBlob->Value, 90);
+        QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:90"));
+        QVERIFY(form_->Timer->isActive());
+        QVERIFY(form_->PaintBox1->isVisible());
+        QCOMPARE(form_->Panel1->Caption(), QString());
+
+        Tick(12);
+        QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:78"));
+        Press(Qt::Key_Left);
+        Tick(4);
+        QCOMPARE(form_->Score, 74);
+        // The tick of a meal shows the new blob's first value.
+        QCOMPARE(StatusLine(), QString("1UP:74, HS:0, B:%1").arg(form_->TheBlob->Value));
+        QCOMPARE(form_->windowTitle(), QString("Trelvix (H)"));
+        QCOMPARE(form_->TheWorm->Length(), 7);
+
+        // The worm grows on the board one square per tick.
+        for (int tick = 1; tick <= 6; ++tick) {
+            Tick();
+            QCOMPARE(SquaresOfColour(form_->PaintBox1->Picture(), Black), 1 + tick);
+        }
+        Tick();
+        QCOMPARE(SquaresOfColour(form_->PaintBox1->Picture(), Black), 7);
+    }
+
+    void wallEndsTheGameOnlyOutsideTheBoard_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("survives");
+        // The head is placed one step before the position named, then ticks once.
+        QTest::newRow("x 145 inside") << int(DirRight) << 140 << true;
+        QTest::newRow("x 150 outside") << int(DirRight) << 145 << false;
+        QTest::newRow("x -5 outside") << int(DirLeft) << 0 << false;
+        QTest::newRow("y 145 inside") << int(DirDown) << 140 << true;
+        QTest::newRow("y 150 outside") << int(DirDown) << 145 << false;
+        QTest::newRow("y -5 outside") << int(DirUp) << 0 << false;
+    }
+
+    void wallEndsTheGameOnlyOutsideTheBoard() {
+        QFETCH(int, direction);
+        QFETCH(int, start);
+        QFETCH(bool, survives);
+        StartFresh();
+        Press(Qt::Key_F2);
+        WormHead& worm = *form_->TheWorm;
+        worm.Direction = direction;
+        const bool horizontal = direction == DirRight || direction == DirLeft;
+        (horizontal ? worm.X : worm.Y) = start;
+        Tick();
+        QCOMPARE(form_->Timer->isActive(), survives);
+        QCOMPARE(form_->FileNew->isEnabled(), !survives);
+    }
+
+    void turningIntoTheBodyEndsTheGame() {
+        StartFresh();
+        PlayToFirstMeal(); // head (80, 40) heading left, six squares to come
+        Tick(6);
+        Press(Qt::Key_Down);
+        Tick();
+        Press(Qt::Key_Right);
+        Tick();
+        QVERIFY(form_->Timer->isActive());
+        AnswerScoreDialogs();
+        Press(Qt::Key_Up); // back onto the body
+        Tick();
+        QVERIFY(!form_->Timer->isActive());
+        QCOMPARE(namePrompts_, 1);
+        QVERIFY(!timerActiveAtPrompt_);
+    }
+
+    void onlyTheFirstKeyBetweenTwoTicksCounts() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        Press(Qt::Key_Left);
+        Press(Qt::Key_Right); // ignored: a key was taken in this interval
+        Tick();
+        QCOMPARE(form_->TheWorm->X, 95);
+
+        Press(Qt::Key_Space); // a non-arrow spends the interval's one key
+        Press(Qt::Key_Up);
+        Tick();
+        QCOMPARE(form_->TheWorm->Direction, DirLeft);
+        QCOMPARE(form_->TheWorm->X, 90);
+    }
+
+    void anArrowWhilePausedTurnsTheWormForLater() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        Tick();
+        Press(Qt::Key_F3);
+        QCOMPARE(form_->FilePause->text(), QString("Continue Game"));
+        QCOMPARE(form_->Panel1->Caption(), QString("Paused"));
+        QVERIFY(!form_->PaintBox1->isVisible());
+        QVERIFY(form_->FileViewHighScores->isEnabled());
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Down);
+        QCOMPARE(form_->TheWorm->Direction, DirRight);
+        Press(Qt::Key_F3);
+        QVERIFY(form_->Timer->isActive());
+        QVERIFY(form_->DrawAll);
+        QCOMPARE(form_->FilePause->text(), QString("Pause Game"));
+        QVERIFY(!form_->FileViewHighScores->isEnabled());
+    }
+
+    void recordMarkNeedsAScoreAboveTheBest_data() {
+        QTest::addColumn<QByteArray>("scores");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("empty table") << QByteArray("0\r\n") << "Trelvix (H)";
+        QTest::newRow("equal to the best") << QByteArray("1\r\nBo\r\n74\r\n") << "Trelvix";
+        QTest::newRow("above the best") << QByteArray("1\r\nBo\r\n73\r\n") << "Trelvix (H)";
+    }
+
+    void recordMarkNeedsAScoreAboveTheBest() {
+        QFETCH(QByteArray, scores);
+        QFETCH(QString, caption);
+        StartFresh(scores);
+        PlayToFirstMeal();
+        QCOMPARE(form_->Score, 74);
+        QCOMPARE(form_->windowTitle(), caption);
+        AnswerScoreDialogs();
+        Press(Qt::Key_F4);
+        QCOMPARE(form_->windowTitle(), QString("Trelvix"));
+    }
+
+    void endGameOffersAPositiveScoreOnceWithTheTimerOff_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("by the command") << "command";
+        QTest::newRow("by the wall") << "wall";
+        QTest::newRow("while paused") << "paused";
+    }
+
+    void endGameOffersAPositiveScoreOnceWithTheTimerOff() {
+        QFETCH(QString, how);
+        StartFresh();
+        PlayToFirstMeal();
+        AnswerScoreDialogs("Ada");
+        if (how == "command") {
+            Press(Qt::Key_F4);
+        } else if (how == "paused") {
+            Press(Qt::Key_F3);
+            Press(Qt::Key_F4);
+        } else {
+            Tick(17); // from x 80 heading left, the 17th step leaves the board
+        }
+        QCOMPARE(namePrompts_, 1);
+        QVERIFY(!timerActiveAtPrompt_);
+        QCOMPARE(ReadFile("scores.dat"), QByteArray("1\r\nAda\r\n74\r\n"));
+        // Back to idle.
+        QVERIFY(!form_->Timer->isActive());
+        QCOMPARE(form_->FilePause->text(), QString("Pause Game"));
+        QVERIFY(!form_->FilePause->isEnabled());
+        QVERIFY(!form_->FileEnd->isEnabled());
+        QVERIFY(form_->FileNew->isEnabled());
+        QVERIFY(form_->FileViewHighScores->isEnabled());
+        QCOMPARE(form_->Panel1->Caption(), QString("Trelvix v1.0"));
+        QVERIFY(!form_->PaintBox1->isVisible());
+        QCOMPARE(StatusLine(), QString());
+        QCOMPARE(form_->Score, 74);
+        QCOMPARE(SquaresOfColour(form_->PaintBox1->Picture(), White), 900);
+    }
+
+    void aScoreOfZeroIsNotOffered() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        Press(Qt::Key_F4);
+        QVERIFY(form_->FileNew->isEnabled());
+        QCOMPARE(ReadFile("scores.dat"), QByteArray("0\r\n"));
+    }
+
+    void disabledCommandsDoNothing() {
+        StartFresh();
+        Press(Qt::Key_F3); // pause while idle
+        Press(Qt::Key_F4); // end while idle
+        QVERIFY(!form_->Timer->isActive());
+        QCOMPARE(form_->Panel1->Caption(), QString("Trelvix v1.0"));
+        Press(Qt::Key_F2);
+        Tick(3);
+        const int y = form_->TheWorm->Y;
+        Press(Qt::Key_F2); // new game while running
+        QCOMPARE(form_->TheWorm->Y, y);
+        QVERIFY(form_->Timer->isActive());
+    }
+
+    void levelsSetTheIntervalAndAllFourMarks() {
+        StartFresh();
+        const std::pair<Qt::Key, int> levels[] = {
+            {Qt::Key_F9, 160}, {Qt::Key_F10, 120}, {Qt::Key_F11, 80}, {Qt::Key_F12, 40}};
+        QAction* items[] = {form_->DifficultyEasy, form_->DifficultyMedium, form_->DifficultyTricky,
+                            form_->DifficultyImpossible};
+        for (int i = 0; i < 4; ++i) {
+            Press(levels[i].first);
+            QCOMPARE(form_->Timer->interval(), levels[i].second);
+            for (int j = 0; j < 4; ++j) {
+                QCOMPARE(items[j]->isChecked(), i == j);
+            }
+        }
+        Press(Qt::Key_F12); // choosing it again changes nothing
+        QVERIFY(form_->DifficultyImpossible->isChecked());
+        QVERIFY(!form_->Timer->isActive());
+    }
+
+    void boardShowsExactlyWhatEachPaintChanges() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        Tick();
+        const QImage first = form_->PaintBox1->Picture();
+        QVERIFY(SquareIs(first, 100, 95, Black));
+        QVERIFY(SquareIs(first, 80, 40, Green));
+        QCOMPARE(SquaresOfColour(first, White), 898);
+
+        Tick();
+        const QImage second = form_->PaintBox1->Picture();
+        QVERIFY(SquareIs(second, 100, 95, White)); // the old tail
+        QVERIFY(SquareIs(second, 100, 90, Black)); // the new head
+        QCOMPARE(SquaresOfColour(second, White), 898);
+
+        // What the screen shows matches the retained picture.
+        const QImage shown = form_->PaintBox1->grab().toImage();
+        QVERIFY(SquareIs(shown, 100, 90, Black));
+        QVERIFY(SquareIs(shown, 80, 40, Green));
+    }
+
+    void aRepaintByTheSystemLosesNoSquare() {
+        StartFresh();
+        PlayToFirstMeal(); // a full redraw leaves the pen green
+        Tick(6);
+        const QImage before = form_->PaintBox1->Picture();
+        form_->PaintBox1->repaint();
+        form_->PaintBox1->hide();
+        form_->PaintBox1->show();
+        QCOMPARE(form_->PaintBox1->Picture(), before);
+        const QImage shown = form_->PaintBox1->grab().toImage().convertToFormat(before.format());
+        QCOMPARE(shown, before);
+        QCOMPARE(SquaresOfColour(shown, Black), 7);
+        AnswerScoreDialogs();
+        Press(Qt::Key_F4);
+    }
+
+    void arrowsStillSteerAfterAltOrF10() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        Press(Qt::Key_Alt);
+        Tick();
+        Press(Qt::Key_Left);
+        Tick();
+        QCOMPARE(form_->TheWorm->Direction, DirLeft);
+        Press(Qt::Key_F10);
+        Tick();
+        Press(Qt::Key_Down);
+        Tick();
+        QCOMPARE(form_->TheWorm->Direction, DirDown);
+        QCOMPARE(form_->Timer->interval(), 120);
+    }
+
+    void blobSearchEndsWhenTheBodyCoversEveryFreeSquare() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        WormHead& worm = *form_->TheWorm;
+        // A body over all 900 squares, the head on one of them.
+        for (int i = 0; i < 900; ++i) {
+            worm.Grow();
+        }
+        int i = 0;
+        for (Worm* square = worm.Next; square != nullptr; square = square->Next, ++i) {
+            square->X = (i % 30) * 5;
+            square->Y = (i / 30) * 5;
+        }
+        worm.X = 75;
+        worm.Y = 75;
+        form_->TheBlob->X = 75;
+        form_->TheBlob->Y = 70;
+        worm.Direction = DirUp;
+        // Eating the blob needs a new square, and there is none: the game ends as a self-hit.
+        form_->PlaceBlob();
+        Tick();
+        QVERIFY(!form_->Timer->isActive());
+        QVERIFY(form_->FileNew->isEnabled());
+    }
+
+    void closingDuringAGameStopsTheTimerAndWritesNothing() {
+        StartFresh("1\r\nBo\r\n10\r\n");
+        PlayToFirstMeal();
+        QSignalSpy ticks(form_->Timer, &QTimer::timeout);
+        form_->FileExit->trigger();
+        QVERIFY(!form_->isVisible());
+        QVERIFY(!form_->Timer->isActive());
+        QCOMPARE(form_->TheWorm, nullptr);
+        QTest::qWait(400);
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(namePrompts_, 0);
+        QCOMPARE(ReadFile("scores.dat"), QByteArray("1\r\nBo\r\n10\r\n"));
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
