@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QPalette>
 #include <QString>
 #include <QStringList>
@@ -56,5 +57,13 @@ void ApplyDesignFonts(QWidget* root) {
     ApplyTo(root);
     for (QWidget* child : root->findChildren<QWidget*>()) {
         ApplyTo(child);
+    }
+}
+
+void AutoSizeLabels(QWidget* root) {
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->property("autoSize").toBool()) {
+            label->resize(label->sizeHint().width(), label->height());
+        }
     }
 }

@@ -13,6 +13,7 @@ TDialogForm::TDialogForm(QWidget* parent)
 
 void TDialogForm::FinishForm() {
     ApplyDesignFonts(this);
+    AutoSizeLabels(this);
     setFixedSize(size());
 }
 

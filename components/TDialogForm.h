@@ -17,8 +17,8 @@ public:
     void reject() override;
 
 protected:
-    // Called by a subclass once its form description is set up: applies the design fonts and
-    // fixes the window at its designed client size.
+    // Called by a subclass once its form description is set up: applies the design fonts, sizes
+    // the labels that ask for it to their text and fixes the window at its designed client size.
     void FinishForm();
     void keyPressEvent(QKeyEvent* event) override;
 

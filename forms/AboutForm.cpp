@@ -1,0 +1,8 @@
+#include "forms/AboutForm.h"
+
+TAboutBox* AboutBox = nullptr;
+
+TAboutBox::TAboutBox(QWidget* parent) : TDialogForm(parent) {
+    setupUi(this);
+    FinishForm();
+}
