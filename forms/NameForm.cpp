@@ -29,6 +29,11 @@ TNameDialog::TNameDialog(QWidget* parent) : TDialogForm(parent) {
     setupUi(this);
     NameEntry->setValidator(new NameValidator(NameEntry));
     FinishForm();
+    // The stand-in font runs a little wider than the designed one; narrowed a touch, the text
+    // keeps its two lines in the label instead of losing the last word below it.
+    QFont narrower = Label1->font();
+    narrower.setStretch(96);
+    Label1->setFont(narrower);
 }
 
 void TNameDialog::NameEntryChange() {

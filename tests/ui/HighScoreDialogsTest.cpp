@@ -160,6 +160,11 @@ private Q_SLOTS:
         QCOMPARE(ScoreDialog->windowTitle(), QString("High Scores"));
         QCOMPARE(ScoreDialog->size(), QSize(289, 231));
         QVERIFY(!ScoreDialog->ClearList->isEnabled());
+        const QFontMetrics label(NameDialog->Label1->font());
+        QVERIFY2(
+            label.boundingRect(QRect(0, 0, 202, 1000), Qt::TextWordWrap, NameDialog->Label1->text())
+                    .height() <= NameDialog->Label1->height(),
+            "the text must fit its label on two lines");
         QVERIFY(ScoreDialog->ListBox->font().fixedPitch());
         const QImage glyph = ScoreDialog->ClearList->icon().pixmap(18, 18).toImage();
         QCOMPARE(qAlpha(glyph.pixel(0, 17)), 0);
