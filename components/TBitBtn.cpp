@@ -65,6 +65,10 @@ void TBitBtn::setNumGlyphs(int count) {
 }
 
 void TBitBtn::LoadGlyph() {
+    // NumGlyphs may be set before the glyph itself.
+    if (glyph_.isEmpty()) {
+        return;
+    }
     QImage strip(glyph_);
     if (strip.isNull()) {
         return;

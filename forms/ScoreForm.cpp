@@ -1,0 +1,15 @@
+#include "forms/ScoreForm.h"
+
+TScoreDialog* ScoreDialog = nullptr;
+
+TScoreDialog::TScoreDialog(QWidget* parent) : TDialogForm(parent) {
+    setupUi(this);
+    FinishForm();
+}
+
+void TScoreDialog::ClearListClick() {
+    ListBox->clear();
+    ListBox->addItem(QString::fromLatin1(ScoreListHeader));
+    ListBox->addItem(QString());
+    ClearList->setEnabled(false);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "components/TDialogForm.h"
+
+#include "ui_ScoreForm.h"
+
+// The first line of the list; the columns of the entry lines stand under its words.
+inline constexpr char ScoreListHeader[] = "Pos    Name                    Score";
+
+// Shows the high-score table as lines of text and lets the player clear it. The list is filled
+// by the table before each showing.
+class TScoreDialog : public TDialogForm, public Ui::TScoreDialog {
+    Q_OBJECT
+
+public:
+    explicit TScoreDialog(QWidget* parent);
+
+public Q_SLOTS:
+    // Empties the list only; the table is emptied once the dialog has closed.
+    void ClearListClick();
+};
+
+extern TScoreDialog* ScoreDialog;

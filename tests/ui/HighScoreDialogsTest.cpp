@@ -1,0 +1,417 @@
+#include "components/TApplication.h"
+#include "forms/NameForm.h"
+#include "forms/ScoreForm.h"
+#include "scores/HighScore.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char* const File = "scores.dat";
+const QString Header = "Pos    Name                    Score";
+
+using Scores = QList<int>;
+
+QByteArray FileBytes() {
+    QFile file(File);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The file of a table whose entries are named P0, P1, ... and hold `scores`.
+QByteArray TableFile(const QStringList& names, const Scores& scores) {
+    QByteArray bytes = QByteArray::number(scores.size()) + "\r\n";
+    for (int i = 0; i < scores.size(); ++i) {
+        bytes += names[i].toUtf8() + "\r\n" + QByteArray::number(scores[i]) + "\r\n";
+    }
+    return bytes;
+}
+
+QStringList NumberedNames(int count) {
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << QString("P%1").arg(i);
+    }
+    return names;
+}
+
+std::unique_ptr<HighScore> TableOf(const Scores& scores) {
+    QFile file(File);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(TableFile(NumberedNames(scores.size()), scores)) < 0) {
+        return nullptr;
+    }
+    file.close();
+    return std::make_unique<HighScore>(File);
+}
+
+QStringList ListLines() {
+    QStringList lines;
+    for (int i = 0; i < ScoreDialog->ListBox->count(); ++i) {
+        lines << ScoreDialog->ListBox->item(i)->text();
+    }
+    return lines;
+}
+
+// Keys go where the user's keys would: to the control that has the focus in the dialog.
+QWidget* FocusOf(QWidget* dialog) {
+    return dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+}
+
+void Type(QWidget* dialog, const QString& text) {
+    QTest::keyClicks(FocusOf(dialog), text);
+}
+
+void Press(QWidget* dialog, Qt::Key key) {
+    QTest::keyClick(FocusOf(dialog), key);
+}
+
+} // namespace
+
+class HighScoreDialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Answers whichever score dialog is open, from inside its modal loop.
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        // Keys reach a dialog only once it is the active window with its focus set.
+        if (answering_ || (modal != NameDialog && modal != ScoreDialog) ||
+            !modal->isActiveWindow()) {
+            return;
+        }
+        answering_ = true;
+        if (modal == NameDialog) {
+            ++nameShown_;
+            answerName_();
+        } else {
+            ++scoreShown_;
+            answerScore_();
+        }
+        // A failed check inside an answer must not leave the test waiting on an open dialog.
+        if (modal->isVisible()) {
+            modal->close();
+        }
+        answering_ = false;
+    }
+
+    QTemporaryDir* dir_ = nullptr;
+    QString previous_;
+    QTimer watcher_;
+    bool answering_ = false;
+    int nameShown_ = 0;
+    int scoreShown_ = 0;
+    std::function<void()> answerName_;
+    std::function<void()> answerScore_;
+    QStringList shownLines_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        connect(&watcher_, &QTimer::timeout, this, &HighScoreDialogsTest::Answer);
+        watcher_.start(5);
+    }
+
+    // Fresh dialogs, as at start-up, and a directory of the test's own.
+    void init() {
+        dir_ = new QTemporaryDir;
+        QVERIFY(dir_->isValid());
+        previous_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        NameDialog = new TNameDialog(nullptr);
+        ScoreDialog = new TScoreDialog(nullptr);
+        nameShown_ = scoreShown_ = 0;
+        shownLines_.clear();
+        answerName_ = [] {
+            Type(NameDialog, "New");
+            Press(NameDialog, Qt::Key_Return);
+        };
+        answerScore_ = [this] {
+            shownLines_ = ListLines();
+            Press(ScoreDialog, Qt::Key_Return);
+        };
+    }
+
+    void cleanup() {
+        delete NameDialog;
+        delete ScoreDialog;
+        NameDialog = nullptr;
+        ScoreDialog = nullptr;
+        QDir::setCurrent(previous_);
+        delete dir_;
+    }
+
+    void dialogsAreBuiltAsDesigned() {
+        QCOMPARE(NameDialog->windowTitle(), QString("High Score Table"));
+        QCOMPARE(NameDialog->size(), QSize(222, 108));
+        QCOMPARE(NameDialog->Label1->text(),
+                 QString("Congratulations, you have made it to the high score table.  "
+                         "Please enter your name:"));
+        QVERIFY(NameDialog->NameEntry->text().isEmpty());
+        QVERIFY(!NameDialog->cmdOK->isEnabled());
+        QCOMPARE(ScoreDialog->windowTitle(), QString("High Scores"));
+        QCOMPARE(ScoreDialog->size(), QSize(289, 231));
+        QVERIFY(!ScoreDialog->ClearList->isEnabled());
+        const QFontMetrics label(NameDialog->Label1->font());
+        QVERIFY2(
+            label.boundingRect(QRect(0, 0, 202, 1000), Qt::TextWordWrap, NameDialog->Label1->text())
+                    .height() <= NameDialog->Label1->height(),
+            "the text must fit its label on two lines");
+        QVERIFY(ScoreDialog->ListBox->font().fixedPitch());
+        const QImage glyph = ScoreDialog->ClearList->icon().pixmap(18, 18).toImage();
+        QCOMPARE(qAlpha(glyph.pixel(0, 17)), 0);
+        QVERIFY(qRed(glyph.pixel(1, 9)) > 100 && qGreen(glyph.pixel(1, 9)) < 50);
+    }
+
+    void addScore_data() {
+        QTest::addColumn<Scores>("before");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<int>("place"); // -1: does not qualify
+        QTest::addColumn<Scores>("after");
+
+        const Scores full{550, 500, 450, 400, 350, 300, 250, 200, 150, 100};
+        QTest::newRow("empty table") << Scores{} << 5 << 0 << Scores{5};
+        QTest::newRow("a tie goes below the equal scores")
+            << Scores{300, 200, 200} << 200 << 3 << Scores{300, 200, 200, 200};
+        QTest::newRow("inside the table")
+            << Scores{300, 200, 100} << 150 << 2 << Scores{300, 200, 150, 100};
+        QTest::newRow("equal to the tenth of a full table") << full << 100 << -1 << full;
+        QTest::newRow("just above the tenth of a full table")
+            << full << 101 << 9 << Scores{550, 500, 450, 400, 350, 300, 250, 200, 150, 101};
+        QTest::newRow("above all of a full table")
+            << full << 600 << 0 << Scores{600, 550, 500, 450, 400, 350, 300, 250, 200, 150};
+    }
+
+    void addScore() {
+        QFETCH(Scores, before);
+        QFETCH(int, score);
+        QFETCH(int, place);
+        QFETCH(Scores, after);
+
+        auto table = TableOf(before);
+        QVERIFY(table != nullptr);
+        const QByteArray old = FileBytes();
+        table->AddScore(score);
+
+        QCOMPARE(nameShown_, place < 0 ? 0 : 1);
+        QCOMPARE(scoreShown_, place < 0 ? 0 : 1);
+        if (place < 0) {
+            QCOMPARE(FileBytes(), old);
+            return;
+        }
+        QStringList names = NumberedNames(before.size());
+        names.insert(place, "New");
+        QCOMPARE(FileBytes(), TableFile(names, after));
+        QCOMPARE(table->Count, after.size());
+        QCOMPARE(table->Best(), after.front());
+        // The new entry, and only it, is marked: list line place + 3 (header and empty line).
+        QCOMPARE(shownLines_.size(), after.size() + 2);
+        for (int line = 2; line < shownLines_.size(); ++line) {
+            QCOMPARE(shownLines_[line].endsWith('*'), line == place + 2);
+        }
+    }
+
+    void listLines_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<Scores>("scores");
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("one entry") << QStringList{"Bob"} << Scores{250} << -1
+                                   << QStringList{"1      Bob                     250"};
+        QTest::newRow("names cut to twenty characters")
+            << QStringList{"ExactlyTwentyChars!!", "ThisNameIsLongerThanTwenty",
+                           "Ünïcödé Ünïcödé Ünïcödé"}
+            << Scores{70, 60, -50} << 1
+            << QStringList{"1      ExactlyTwentyChars!!    70",
+                           "2      ThisNameIsLongerThan    60*",
+                           "3      Ünïcödé Ünïcödé Ünïc    -50"};
+        QTest::newRow("ten entries")
+            << QStringList{"Ann", "Ben", "Cy", "Dee", "Eve", "Flo", "Gus", "Hal", "Ivy", "Tenth"}
+            << Scores{100, 90, 80, 70, 60, 50, 40, 30, 20, 10} << 9
+            << QStringList{
+                   "1      Ann                     100", "2      Ben                     90",
+                   "3      Cy                      80",  "4      Dee                     70",
+                   "5      Eve                     60",  "6      Flo                     50",
+                   "7      Gus                     40",  "8      Hal                     30",
+                   "9      Ivy                     20",  "10     Tenth                   10*"};
+    }
+
+    void listLines() {
+        QFETCH(QStringList, names);
+        QFETCH(Scores, scores);
+        QFETCH(int, mark);
+        QFETCH(QStringList, lines);
+
+        HighScore table(File);
+        table.Count = scores.size();
+        for (int i = 0; i < scores.size(); ++i) {
+            std::strcpy(table.Names[i], names[i].toLocal8Bit().constData());
+            table.Scores[i] = scores[i];
+        }
+        bool clearEnabled = false;
+        answerScore_ = [&] {
+            shownLines_ = ListLines();
+            clearEnabled = ScoreDialog->ClearList->isEnabled();
+            Press(ScoreDialog, Qt::Key_Return);
+        };
+        table.ShowTable(mark);
+        QCOMPARE(shownLines_, QStringList({Header, ""}) + lines);
+        QVERIFY(clearEnabled);
+        QCOMPARE(table.Count, scores.size());
+    }
+
+    void nameBoxEnablesOkOnlyWhileItHoldsText() {
+        auto table = TableOf({});
+        answerName_ = [] {
+            QVERIFY(!NameDialog->cmdOK->isEnabled());
+            Press(NameDialog, Qt::Key_Return);
+            QVERIFY2(NameDialog->isVisible(), "Enter must do nothing while OK is disabled");
+            Type(NameDialog, "A");
+            QVERIFY(NameDialog->cmdOK->isEnabled());
+            Press(NameDialog, Qt::Key_Backspace);
+            QVERIFY(!NameDialog->cmdOK->isEnabled());
+            Type(NameDialog, " ");
+            QVERIFY2(NameDialog->cmdOK->isEnabled(), "spaces count as text");
+            Press(NameDialog, Qt::Key_Backspace);
+            Type(NameDialog, "Zoe");
+            Press(NameDialog, Qt::Key_Return);
+            QVERIFY(!NameDialog->isVisible());
+        };
+        table->AddScore(50);
+        QCOMPARE(table->Names[0], "Zoe");
+
+        // The second prompt of the run offers the name typed at the first.
+        answerName_ = [] {
+            QCOMPARE(NameDialog->NameEntry->text(), QString("Zoe"));
+            QVERIFY(NameDialog->cmdOK->isEnabled());
+            Press(NameDialog, Qt::Key_Return);
+        };
+        table->AddScore(40);
+        QCOMPARE(nameShown_, 2);
+        QCOMPARE(FileBytes(), QByteArray("2\r\nZoe\r\n50\r\nZoe\r\n40\r\n"));
+    }
+
+    void closeBoxStillTakesTheName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a typed name") << "Kim";
+        QTest::newRow("an empty box") << "";
+    }
+
+    void closeBoxStillTakesTheName() {
+        QFETCH(QString, typed);
+        auto table = TableOf({});
+        answerName_ = [&] {
+            Type(NameDialog, typed);
+            NameDialog->close();
+        };
+        table->AddScore(7);
+        QCOMPARE(table->Count, 1);
+        QCOMPARE(FileBytes(), "1\r\n" + typed.toUtf8() + "\r\n7\r\n");
+    }
+
+    void nameBoxRefusesWhatCannotBeStored() {
+        QLineEdit* box = NameDialog->NameEntry;
+        box->setFocus();
+        QTest::keyClicks(box, QString(300, 'a'));
+        QCOMPARE(box->text(), QString(255, 'a'));
+
+        box->clear();
+        QTest::keyClicks(box, QString(254, 'a'));
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Eacute, QString("é"), Qt::NoModifier);
+        QCOMPARE(box->text().toUtf8().size(), 254);
+
+        for (const char* pasted : {"Jo\nAnn", "Jo\rAnn",
+                                   "Jo\x1a"
+                                   "Ann"}) {
+            box->setText("Kim");
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(box->text(), QString("Kim"));
+        }
+        QGuiApplication::clipboard()->setText("Ann");
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QString("KimAnn"));
+    }
+
+    void clearRule_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray two = "2\r\nAlpha\r\n250\r\nBeta\r\n90\r\n";
+        QTest::newRow("Clear List, then OK") << two << true << false << QByteArray("0\r\n");
+        QTest::newRow("Clear List, then the close box")
+            << two << true << true << QByteArray("0\r\n");
+        QTest::newRow("closed without clearing") << two << false << true << two;
+        QTest::newRow("an empty table is written again")
+            << QByteArray("0") << false << false << QByteArray("0\r\n");
+    }
+
+    void clearRule() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, clear);
+        QFETCH(bool, closeBox);
+        QFETCH(QByteArray, after);
+
+        QFile out(File);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        HighScore table(File);
+        const int count = table.Count;
+        answerScore_ = [&] {
+            QCOMPARE(ScoreDialog->ClearList->isEnabled(), count != 0);
+            if (clear) {
+                QTest::mouseClick(ScoreDialog->ClearList, Qt::LeftButton);
+                QCOMPARE(ListLines(), QStringList({Header, ""}));
+                QVERIFY(!ScoreDialog->ClearList->isEnabled());
+                QVERIFY2(ScoreDialog->isVisible(), "Clear List must not close the dialog");
+            }
+            if (closeBox) {
+                ScoreDialog->close();
+            } else {
+                QTest::mouseClick(ScoreDialog->BitBtn1, Qt::LeftButton);
+            }
+        };
+        table.ShowTable(-1);
+        QCOMPARE(scoreShown_, 1);
+        QCOMPARE(FileBytes(), after);
+        QCOMPARE(table.Best(), after == "0\r\n" ? 0 : 250);
+    }
+
+    void escapeClearsOnlyWhileClearListIsEnabled() {
+        auto table = TableOf({300, 200});
+        QSignalSpy clicks(ScoreDialog->ClearList, &QAbstractButton::clicked);
+        answerScore_ = [&] {
+            Press(ScoreDialog, Qt::Key_Escape);
+            QCOMPARE(clicks.count(), 1);
+            QCOMPARE(ListLines(), QStringList({Header, ""}));
+            QVERIFY(ScoreDialog->isVisible());
+            Press(ScoreDialog, Qt::Key_Escape);
+            QCOMPARE(clicks.count(), 1);
+            QVERIFY2(ScoreDialog->isVisible(), "Escape must do nothing once Clear List is off");
+            Press(ScoreDialog, Qt::Key_Return);
+        };
+        table->ShowTable(-1);
+        QCOMPARE(FileBytes(), QByteArray("0\r\n"));
+        QCOMPARE(table->Best(), 0);
+    }
+};
+
+int main() {
+    TApplication app;
+    HighScoreDialogsTest test;
+    return QTest::qExec(&test);
+}
+
+#include "HighScoreDialogsTest.moc"
