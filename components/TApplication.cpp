@@ -52,7 +52,11 @@ void TApplication::ShowException(const std::exception& error) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
-        return QApplication::notify(receiver, event);
+        const bool handled = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Close && receiver == mainForm_ && event->isAccepted()) {
+            quit();
+        }
+        return handled;
     } catch (const std::exception& error) {
         ShowException(error);
         return false;

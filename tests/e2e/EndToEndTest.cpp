@@ -95,6 +95,39 @@ class EndToEndTest : public QObject {
         return std::nullopt;
     }
 
+    // Starts the program in `dir` and returns its main window's id once it shows.
+    QString StartGame(const QTemporaryDir& dir, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.remove("QT_QPA_PLATFORM");
+        game_.setProcessEnvironment(env);
+        game_.setWorkingDirectory(dir.path());
+        game_.start(TRELVIX_BINARY, arguments);
+        if (!game_.waitForStarted()) {
+            return QString();
+        }
+        const QByteArray windows =
+            Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Trelvix$"}).trimmed();
+        return QString::fromLatin1(windows.split('\n').first());
+    }
+
+    // File, Exit, as a player chooses it: Up from the menu's top wraps to its last item.
+    bool ExitThroughTheMenu(const QString& id) {
+        Run("xdotool", {"windowfocus", "--sync", id});
+        const QRegularExpressionMatch at =
+            QRegularExpression(R"(Position: (\d+),(\d+))")
+                .match(QString::fromLatin1(Run("xdotool", {"getwindowgeometry", id})));
+        if (!at.hasMatch()) {
+            return false;
+        }
+        const int x = at.captured(1).toInt() + 12;
+        const int y = at.captured(2).toInt() + 8;
+        Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+        QTest::qWait(300);
+        Run("xdotool", {"key", "Up", "Return"});
+        return game_.waitForFinished(10000);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         // -displayfd picks a free display and tells us which.
@@ -120,19 +153,8 @@ private Q_SLOTS:
     void aGameFromStartToTheWallAndExit() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QProcess& game = game_;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        env.remove("QT_QPA_PLATFORM");
-        game.setProcessEnvironment(env);
-        game.setWorkingDirectory(dir.path());
-        game.start(TRELVIX_BINARY, {});
-        QVERIFY(game.waitForStarted());
-
-        const QByteArray window =
-            Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Trelvix$"}).trimmed();
-        QVERIFY2(!window.isEmpty(), "the main window did not appear");
-        const QString id = QString::fromLatin1(window.split('\n').first());
+        const QString id = StartGame(dir, {});
+        QVERIFY2(!id.isEmpty(), "the main window did not appear");
         QCOMPARE(Run("xdotool", {"getwindowname", id}).trimmed(), QByteArray("Trelvix"));
         QVERIFY(QFile::exists(dir.filePath("scores.dat")));
 
@@ -167,21 +189,25 @@ private Q_SLOTS:
             8000);
         QVERIFY2(over.has_value(), "the game did not end at the wall");
 
-        // File, Exit: Up from the menu's top wraps to its last item.
-        Run("xdotool", {"windowfocus", "--sync", id});
-        const QByteArray geometry = Run("xdotool", {"getwindowgeometry", id});
-        const QRegularExpressionMatch at =
-            QRegularExpression(R"(Position: (\d+),(\d+))").match(QString::fromLatin1(geometry));
-        QVERIFY(at.hasMatch());
-        const int x = at.captured(1).toInt() + 12;
-        const int y = at.captured(2).toInt() + 8;
-        Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-        QTest::qWait(300);
-        Run("xdotool", {"key", "Up", "Return"});
+        QVERIFY2(ExitThroughTheMenu(id), "the program did not end after Exit");
+        QCOMPARE(game_.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game_.exitCode(), 0);
+        QFile scores(dir.filePath("scores.dat"));
+        QVERIFY(scores.open(QIODevice::ReadOnly));
+        QCOMPARE(scores.readAll(), QByteArray("0\r\n"));
+    }
 
-        QVERIFY2(game.waitForFinished(10000), "the program did not end after Exit");
-        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(game.exitCode(), 0);
+    void argumentsChangeNothing() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Qt's own options included: with them honoured the window would not reach this display.
+        const QString id =
+            StartGame(dir, {"-platform", "offscreen", "-reverse", "--help", "x.dat"});
+        QVERIFY2(!id.isEmpty(), "the main window did not appear");
+        QCOMPARE(Run("xdotool", {"getwindowname", id}).trimmed(), QByteArray("Trelvix"));
+        QVERIFY2(ExitThroughTheMenu(id), "the program did not end after Exit");
+        QCOMPARE(game_.exitCode(), 0);
+        QVERIFY(!QFile::exists(dir.filePath("x.dat")));
         QFile scores(dir.filePath("scores.dat"));
         QVERIFY(scores.open(QIODevice::ReadOnly));
         QCOMPARE(scores.readAll(), QByteArray("0\r\n"));

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -425,25 +426,34 @@ private Q_SLOTS:
         StartFresh();
         Press(Qt::Key_F2);
         WormHead& worm = *form_->TheWorm;
-        // A body over all 900 squares, the head on one of them.
+        // Head at (75, 75) heading up onto the blob; after the step the body covers all 900
+        // squares, so no square is left for the next blob.
         for (int i = 0; i < 900; ++i) {
             worm.Grow();
         }
-        int i = 0;
-        for (Worm* square = worm.Next; square != nullptr; square = square->Next, ++i) {
-            square->X = (i % 30) * 5;
-            square->Y = (i / 30) * 5;
+        int cell = 0;
+        for (Worm* square = worm.Next; square != nullptr; square = square->Next) {
+            if (cell == 15 * 30 + 15) {
+                ++cell; // the head's own square
+            }
+            square->X = (cell % 30) * 5;
+            square->Y = std::min(cell / 30, 29) * 5;
+            ++cell;
         }
         worm.X = 75;
         worm.Y = 75;
+        worm.Direction = DirUp;
         form_->TheBlob->X = 75;
         form_->TheBlob->Y = 70;
-        worm.Direction = DirUp;
-        // Eating the blob needs a new square, and there is none: the game ends as a self-hit.
-        form_->PlaceBlob();
+        form_->TheBlob->Value = 1; // worth nothing once eaten, so no name is asked for
+
+        ResetRandomForTesting();
         Tick();
+        // The search gave up without drawing, and the game ended as on a self-hit.
+        QCOMPARE(NextRandom(), 346);
         QVERIFY(!form_->Timer->isActive());
         QVERIFY(form_->FileNew->isEnabled());
+        QCOMPARE(form_->TheWorm->Length(), 907);
     }
 
     void closingDuringAGameStopsTheTimerAndWritesNothing() {

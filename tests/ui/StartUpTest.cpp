@@ -1,0 +1,150 @@
+#include "app/StartUp.h"
+#include "components/Exception.h"
+#include "components/TApplication.h"
+#include "forms/AboutForm.h"
+#include "forms/HelpForm.h"
+#include "forms/MainForm.h"
+#include "forms/NameForm.h"
+#include "forms/ScoreForm.h"
+#include "game/NextRandom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+QByteArray ReadFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<QWidget*> VisibleWindows() {
+    std::vector<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            windows.push_back(widget);
+        }
+    }
+    return windows;
+}
+
+} // namespace
+
+// Start-up runs once per program, so ctest runs each case in a process of its own.
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
+    void cleanup() { Application->BeforeCreateForm = nullptr; }
+
+    void createsTheFiveWindowsInOrderAndShowsOnlyTheMainOne() {
+        std::vector<const std::type_info*> order;
+        Application->BeforeCreateForm = [&](const std::type_info& form) { order.push_back(&form); };
+        std::vector<QWidget*> shown;
+        QTimer::singleShot(0, [&] {
+            shown = VisibleWindows();
+            WormForm->close();
+        });
+        QCOMPARE(RunTrelvix(*Application), 0);
+
+        const std::vector<const std::type_info*> expected = {
+            &typeid(TWormForm), &typeid(TNameDialog), &typeid(TScoreDialog), &typeid(TAboutBox),
+            &typeid(THelpDialog)};
+        QCOMPARE(order.size(), expected.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            QVERIFY(*order[i] == *expected[i]);
+        }
+        QCOMPARE(Application->Title, QString("Trelvix v1.0"));
+        QCOMPARE(Application->MainForm(), static_cast<QWidget*>(WormForm));
+        QCOMPARE(shown, std::vector<QWidget*>{WormForm});
+        QCOMPARE(ReadFile("scores.dat"), QByteArray("0\r\n"));
+    }
+
+    void aWindowThatCannotBeBuiltGivesOneErrorBox() {
+        Application->BeforeCreateForm = [](const std::type_info& form) {
+            if (form == typeid(TScoreDialog)) {
+                throw Exception("The list window could not be built");
+            }
+        };
+        int boxes = 0;
+        QString caption, message;
+        std::vector<QWidget*> shown;
+        std::function<void()> answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            ++boxes;
+            caption = box->windowTitle();
+            message = box->text();
+            shown = VisibleWindows();
+            box->accept();
+        };
+        QTimer::singleShot(0, answer);
+        QCOMPARE(RunTrelvix(*Application), 0);
+
+        QCOMPARE(boxes, 1);
+        QCOMPARE(caption, QString("Trelvix v1.0"));
+        QCOMPARE(message, QString("The list window could not be built"));
+        QCOMPARE(shown.size(), std::size_t(1)); // the box alone
+        QVERIFY(WormForm != nullptr);
+        QVERIFY(NameDialog != nullptr);
+        QCOMPARE(ScoreDialog, nullptr);
+        QCOMPARE(AboutBox, nullptr);
+        QCOMPARE(HelpDialog, nullptr);
+        QVERIFY(!WormForm->isVisible());
+    }
+
+    void closingDuringAGameOffersNothingAndWritesNothing() {
+        const QByteArray table = "1\r\nBo\r\n10\r\n";
+        {
+            QFile file("scores.dat");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(table);
+        }
+        bool prompted = false;
+        ResetRandomForTesting();
+        QTimer::singleShot(0, [&] {
+            WormForm->FileNew->trigger();
+            // The first blob of a fresh start is eaten on the 16th tick: a positive score.
+            for (int i = 0; i < 12; ++i) {
+                WormForm->UpdateWorm();
+            }
+            std::uint16_t left = VK_LEFT;
+            WormForm->FormKeyDown(nullptr, left, {});
+            for (int i = 0; i < 4; ++i) {
+                WormForm->UpdateWorm();
+            }
+            QVERIFY(WormForm->Score > 0);
+            QTimer::singleShot(0, [&] { prompted = QApplication::activeModalWidget() != nullptr; });
+            WormForm->close();
+        });
+        QCOMPARE(RunTrelvix(*Application), 0);
+        QVERIFY(!prompted);
+        QVERIFY(!WormForm->Timer->isActive());
+        QCOMPARE(ReadFile("scores.dat"), table);
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application;
+    StartUpTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartUpTest.moc"
