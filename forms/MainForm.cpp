@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QTimer>
 
 #include <vector>
@@ -63,6 +64,10 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     StatusBar->setFixedHeight(19);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     KeepArrowKeysFromMenuBar(MainMenu);
+    // Menus open as windows of their own, which do not inherit the form's font.
+    for (QMenu* menu : {File, Difficulty, Help}) {
+        menu->setFont(font());
+    }
     for (QWidget* child : findChildren<QWidget*>()) {
         child->setFocusPolicy(Qt::NoFocus);
     }
@@ -88,8 +93,13 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     Score = 0;
 }
 
-// The game objects are released by FormClose; the window's own components by Qt.
-TWormForm::~TWormForm() = default;
+// FormClose releases the game objects; a window that never closed (start-up stopped by an error)
+// releases them here. The window's own components go with it.
+TWormForm::~TWormForm() {
+    delete TheWorm;
+    delete TheBlob;
+    delete HiScores;
+}
 
 bool TWormForm::event(QEvent* event) {
     // Hovering a menu item would otherwise replace the status line with the item's empty tip.
