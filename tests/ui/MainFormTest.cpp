@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -89,7 +91,8 @@ class MainFormTest : public QObject {
         }
     }
 
-    void Press(Qt::Key key) { QTest::keyClick(form_, key); }
+    // Through the window, as the windowing system delivers keys: to the focus widget, if any.
+    void Press(Qt::Key key) { QTest::keyClick(form_->windowHandle(), key); }
 
     QString StatusLine() const { return form_->StatusBar->currentMessage(); }
 
@@ -407,6 +410,11 @@ private Q_SLOTS:
     }
 
     void arrowsStillSteerAfterAltOrF10() {
+        // A style whose menu bar takes the keyboard when Alt is pressed and released alone.
+        const QString previousStyle = QApplication::style()->name();
+        QApplication::setStyle("Windows");
+        QVERIFY(QApplication::style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation));
+        auto restoreStyle = qScopeGuard([&] { QApplication::setStyle(previousStyle); });
         StartFresh();
         Press(Qt::Key_F2);
         Press(Qt::Key_Alt);
