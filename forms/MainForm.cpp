@@ -306,11 +306,9 @@ void TWormForm::PaintBox1Paint(QObject*) {
         DrawSquare(canvas, TheBlob->X, TheBlob->Y, TheBlob->Size);
         return;
     }
-    // The other two modes need only the head and the tail, so they skip the position buffer.
-    const Worm* tail = TheWorm;
-    while (tail->Next != nullptr) {
-        tail = tail->Next;
-    }
+    // The other two modes need only the head and the tail: their cost does not grow with the
+    // worm, so they skip the position buffer.
+    const Worm* tail = TheWorm->Tail();
     if (canvas->Pen->Color == clBlack) {
         DrawSquare(canvas, TheWorm->X, TheWorm->Y, size);
     }

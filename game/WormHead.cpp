@@ -33,12 +33,8 @@ std::int32_t WormHead::GetDirection() const {
 }
 
 void WormHead::Move() {
-    Worm* square = this;
-    while (square->Next != nullptr) {
-        square = square->Next;
-    }
     // Tail first, so every square copies its neighbour before that neighbour moves.
-    for (; square->Prev != nullptr; square = square->Prev) {
+    for (Worm* square = tail_; square->Prev != nullptr; square = square->Prev) {
         square->X = square->Prev->X;
         square->Y = square->Prev->Y;
     }
@@ -66,13 +62,10 @@ void WormHead::Reset() {
 }
 
 void WormHead::Grow() {
-    Worm* tail = this;
-    while (tail->Next != nullptr) {
-        tail = tail->Next;
-    }
     // If the allocation throws, nothing has been linked yet and the chain stays whole.
-    Worm* square = new Worm(tail, nullptr, Size);
-    tail->Next = square;
+    Worm* square = new Worm(tail_, nullptr, Size);
+    tail_->Next = square;
+    tail_ = square;
     square->X = ParkingPosition;
     square->Y = ParkingPosition;
 }
@@ -115,4 +108,5 @@ void WormHead::ReleaseBody() {
     }
     Prev = nullptr;
     Next = nullptr;
+    tail_ = this;
 }

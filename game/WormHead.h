@@ -30,6 +30,8 @@ public:
     void Reset();
     void Grow();
     std::int32_t Length() const;
+    // The last square: the head itself while the worm has no body.
+    const Worm* Tail() const { return tail_; }
     // Writes Length() pairs (X, Y), head first, tail last; the caller provides the room.
     void GetPositions(std::int32_t (*pairs)[2]) const;
     bool HitsItself() const;
@@ -42,4 +44,8 @@ public:
 
 private:
     void ReleaseBody();
+
+    // Grow and Reset are the only operations that change the chain, and they keep this current,
+    // so neither painting nor stepping has to walk the whole worm to find its end.
+    Worm* tail_ = this;
 };

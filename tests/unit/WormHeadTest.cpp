@@ -146,6 +146,7 @@ TEST(WormHead, ChainLinksBothWays) {
     EXPECT_EQ(worm.Next->Prev, &worm);
     EXPECT_EQ(worm.Next->Next->Prev, worm.Next);
     EXPECT_EQ(worm.Next->Next->Next, nullptr);
+    EXPECT_EQ(worm.Tail(), worm.Next->Next);
 }
 
 TEST(WormHead, ResetReturnsToTheStartWithTheBodyReleased) {
@@ -162,6 +163,10 @@ TEST(WormHead, ResetReturnsToTheStartWithTheBodyReleased) {
     EXPECT_EQ(PositionsOf(worm), (std::vector<Position>{{40, 60}}));
     EXPECT_EQ(worm.Direction, DirRight);
     EXPECT_EQ(worm.Size, 5);
+    EXPECT_EQ(worm.Tail(), &worm);
+    worm.Grow(); // grows from the head again, not from a released square
+    EXPECT_EQ(worm.Next, worm.Tail());
+    EXPECT_EQ(worm.Length(), 2);
 }
 
 namespace {
