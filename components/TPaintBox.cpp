@@ -47,15 +47,19 @@ bool TPaintBox::ScalesOneToOne() const {
     return devicePixelRatioF() == 1.0;
 }
 
+bool TPaintBox::ScaledIsCurrent() const {
+    return !scaled_.isNull() && scaled_.devicePixelRatio() == devicePixelRatioF();
+}
+
 void TPaintBox::BoardChanged(const QRect& boardRect) {
     if (ScalesOneToOne()) {
         update(boardRect);
         return;
     }
-    if (scaled_.isNull() || scaled_.devicePixelRatio() != devicePixelRatioF()) {
-        RebuildScaled();
-    } else {
+    if (ScaledIsCurrent()) {
         RenderScaled(boardRect);
+    } else {
+        RebuildScaled();
     }
     update(WidgetRectFor(boardRect));
 }
@@ -113,7 +117,7 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
         painter.drawImage(event->rect(), board_, event->rect());
         return;
     }
-    if (scaled_.isNull() || scaled_.devicePixelRatio() != devicePixelRatioF()) {
+    if (!ScaledIsCurrent()) {
         RebuildScaled();
     }
     // Same device-pixel ratio as the screen: an exact copy, never a smoothing scale.

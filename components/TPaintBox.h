@@ -41,6 +41,8 @@ private:
 
     void BoardChanged(const QRect& boardRect);
     bool ScalesOneToOne() const;
+    // The device-pixel copy exists and was made for the screen the box is on now.
+    bool ScaledIsCurrent() const;
     void RebuildScaled();
     void RenderScaled(const QRect& boardRect);
     QRect WidgetRectFor(const QRect& boardRect) const;

@@ -7,6 +7,8 @@
 #include "components/TPaintBox.h"
 #include "components/TPanel.h"
 
+#include "UiTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -58,15 +60,6 @@ public:
     TBitBtn* ok;
     TBitBtn* cancel;
 };
-
-// Answers the next modal dialog from inside its own event loop.
-void WhenModal(std::function<void(QWidget*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal != nullptr);
-        answer(modal);
-    });
-}
 
 struct ThrowingForm : QWidget {
     explicit ThrowingForm(QWidget* parent) : QWidget(parent) {

@@ -3,6 +3,8 @@
 #include "forms/AboutForm.h"
 #include "forms/HelpForm.h"
 
+#include "UiTestSupport.h"
+
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -12,15 +14,6 @@
 #include <utility>
 
 namespace {
-
-// Answers the next modal dialog from inside its own event loop.
-void WhenModal(std::function<void(QWidget*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal != nullptr);
-        answer(modal);
-    });
-}
 
 std::unique_ptr<TDialogForm> MakeDialog(const QString& which) {
     if (which == "About") {

@@ -6,6 +6,8 @@
 #include "game/WormHead.h"
 #include "scores/HighScore.h"
 
+#include "UiTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -53,11 +55,6 @@ void WriteFile(const QString& name, const QByteArray& bytes) {
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

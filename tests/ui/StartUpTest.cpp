@@ -8,6 +8,8 @@
 #include "forms/ScoreForm.h"
 #include "game/NextRandom.h"
 
+#include "UiTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -19,11 +21,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::vector<QWidget*> VisibleWindows() {
     std::vector<QWidget*> windows;
