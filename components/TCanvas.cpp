@@ -1,5 +1,7 @@
 #include "components/TCanvas.h"
 
+#include <QPainter>
+
 #include <utility>
 
 TCanvas::TCanvas(QImage& image, ChangeHandler changed)
@@ -20,13 +22,12 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (touched.isEmpty()) {
         return;
     }
-    const QRgb pen = ToQColor(Pen->Color).rgb();
-    const QRgb brush = ToQColor(Brush->Color).rgb();
-    for (int y = touched.top(); y <= touched.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        const bool edgeRow = y == shape.top() || y == shape.bottom();
-        for (int x = touched.left(); x <= touched.right(); ++x) {
-            line[x] = edgeRow || x == shape.left() || x == shape.right() ? pen : brush;
+    {
+        // The image clips whatever lies outside it.
+        QPainter painter(&image_);
+        painter.fillRect(shape, ToQColor(Pen->Color));
+        if (shape.width() > 2 && shape.height() > 2) {
+            painter.fillRect(shape.adjusted(1, 1, -1, -1), ToQColor(Brush->Color));
         }
     }
     if (changed_) {
