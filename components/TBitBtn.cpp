@@ -29,8 +29,6 @@ QPixmap OkGlyph(const QColor& colour) {
 } // namespace
 
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
-    // Enter is handled by the dialog, which presses the focused or the default button.
-    setAutoDefault(false);
     setIconSize(QSize(GlyphSize, GlyphSize));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (modalResult_ != mrNone) {
