@@ -25,9 +25,9 @@ const QString IdleCaption = QStringLiteral("Trelvix");
 const QString RecordCaption = QStringLiteral("Trelvix (H)");
 const QString PanelCaption = QStringLiteral("Trelvix v1.0");
 
+// Only the arrows steer; every other key still counts as a key press.
 std::uint16_t VirtualKeyOf(const QKeyEvent& event) {
-    const int key = event.key();
-    switch (key) {
+    switch (event.key()) {
     case Qt::Key_Left:
         return VK_LEFT;
     case Qt::Key_Up:
@@ -37,16 +37,8 @@ std::uint16_t VirtualKeyOf(const QKeyEvent& event) {
     case Qt::Key_Down:
         return VK_DOWN;
     default:
-        break;
+        return VK_OTHER;
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return static_cast<std::uint16_t>(112 + key - Qt::Key_F1);
-    }
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
-        return static_cast<std::uint16_t>(key);
-    }
-    // Any other key still counts as a key press; only the arrows steer.
-    return 0xFF;
 }
 
 } // namespace

@@ -13,8 +13,8 @@
 class HighScore;
 class QTimer;
 
-// What the window does after it has closed; the game leaves it as it is.
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// What the window does after it has closed: the main window is freed, which ends the program.
+enum TCloseAction { caFree };
 
 // The game's main window: the board, the menu and the status line around the rules of play.
 class TWormForm : public QMainWindow, public Ui::TWormForm {

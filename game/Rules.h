@@ -11,6 +11,8 @@ constexpr std::uint16_t VK_LEFT = 37;
 constexpr std::uint16_t VK_UP = 38;
 constexpr std::uint16_t VK_RIGHT = 39;
 constexpr std::uint16_t VK_DOWN = 40;
+// Any key that is not an arrow.
+constexpr std::uint16_t VK_OTHER = 0xFF;
 
 // The board in board pixels; the blob's Size divides it into the grid of squares.
 struct BoardSize {

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Steering, testing::Values(
     KeysCase{"theOppositeArrowIsAccepted", {VK_DOWN},              DirDown},
     KeysCase{"upKeepsUp",                  {VK_UP},                DirUp},
     KeysCase{"aSecondArrowDoesNothing",    {VK_LEFT, VK_RIGHT},    DirLeft},
-    KeysCase{"aNonArrowSpendsTheTurn",     {113, VK_LEFT},         DirUp}
+    KeysCase{"aNonArrowSpendsTheTurn",     {VK_OTHER, VK_LEFT},         DirUp}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
