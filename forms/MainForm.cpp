@@ -5,6 +5,7 @@
 #include "components/MenuKeys.h"
 #include "forms/AboutForm.h"
 #include "forms/HelpForm.h"
+#include "forms/HighScoreDialogs.h"
 #include "game/Blob.h"
 #include "game/NextRandom.h"
 #include "game/WormHead.h"
@@ -24,6 +25,8 @@ namespace {
 const QString IdleCaption = QStringLiteral("Trelvix");
 const QString RecordCaption = QStringLiteral("Trelvix (H)");
 const QString PanelCaption = QStringLiteral("Trelvix v1.0");
+
+HighScoreDialogs TheScoreDialogs;
 
 // Only the arrows steer; every other key still counts as a key press.
 std::uint16_t VirtualKeyOf(const QKeyEvent& event) {
@@ -79,7 +82,7 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     KeyTaken = false;
     TheWorm = new WormHead(DirUp, 100, 100, 5);
     TheBlob = new Blob(0, 0, 5, 0);
-    HiScores = new HighScore("scores.dat");
+    HiScores = new HighScore("scores.dat", TheScoreDialogs);
     Score = 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scores/TableDialogs.h"
+
 #include <cstdint>
 
 // The ten best scores with their players' names, bound to one plain-text file that is read once,
@@ -12,7 +14,8 @@
 //   ...                  (name and score of each further entry, best first)
 class HighScore {
 public:
-    explicit HighScore(const char* fileName);
+    // The table asks for names and shows itself through `dialogs`, which must outlive it.
+    HighScore(const char* fileName, TableDialogs& dialogs);
 
     void Save();
     // Inserts a qualifying score after asking for the player's name, saves, and shows the list
@@ -30,4 +33,7 @@ public:
     std::int32_t Scores[MaxEntries];
     std::int32_t Count;
     char FileName[1024];
+
+private:
+    TableDialogs& dialogs_;
 };

@@ -1,3 +1,4 @@
+#include "forms/HighScoreDialogs.h"
 #include "components/TApplication.h"
 #include "forms/NameForm.h"
 #include "forms/ScoreForm.h"
@@ -18,6 +19,7 @@
 namespace {
 
 const char* const File = "scores.dat";
+HighScoreDialogs Dialogs;
 const QString Header = "Pos    Name                    Score";
 
 using Scores = QList<int>;
@@ -51,7 +53,7 @@ std::unique_ptr<HighScore> TableOf(const Scores& scores) {
         return nullptr;
     }
     file.close();
-    return std::make_unique<HighScore>(File);
+    return std::make_unique<HighScore>(File, Dialogs);
 }
 
 QStringList ListLines() {
@@ -251,7 +253,7 @@ private Q_SLOTS:
         QFETCH(int, mark);
         QFETCH(QStringList, lines);
 
-        HighScore table(File);
+        HighScore table(File, Dialogs);
         table.Count = scores.size();
         for (int i = 0; i < scores.size(); ++i) {
             std::strcpy(table.Names[i], names[i].toLocal8Bit().constData());
@@ -367,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);
         out.close();
-        HighScore table(File);
+        HighScore table(File, Dialogs);
         const int count = table.Count;
         answerScore_ = [&] {
             QCOMPARE(ScoreDialog->ClearList->isEnabled(), count != 0);

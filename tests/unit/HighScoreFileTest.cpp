@@ -24,6 +24,20 @@ namespace {
 
 const char* const File = "scores.dat";
 
+// The file's tests never reach a dialog.
+class NoDialogs final : public TableDialogs {
+public:
+    QString AskName() override {
+        ADD_FAILURE() << "asked for a name";
+        return {};
+    }
+    int ShowList(const QStringList& entryLines, bool) override {
+        ADD_FAILURE() << "showed the list";
+        return static_cast<int>(entryLines.size());
+    }
+};
+NoDialogs Dialogs;
+
 std::string ReadBytes(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -103,7 +117,7 @@ class ScoreFileRead : public ScoreFileTest, public ::testing::WithParamInterface
 TEST_P(ScoreFileRead, ReadsAndWritesBack) {
     const ReadCase& c = GetParam();
     WriteBytes(File, c.file);
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     ASSERT_EQ(table.Count, c.count);
     for (int i = 0; i < c.count; ++i) {
         EXPECT_EQ(table.Names[i], c.entries[i].first) << "entry " << i;
@@ -177,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScoreFileTest, MissingFileIsCreatedHoldingTheEmptyTable) {
     const mode_t previousMask = ::umask(022);
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     ::umask(previousMask);
     EXPECT_EQ(table.Count, 0);
     EXPECT_EQ(table.Best(), 0);
@@ -186,7 +200,7 @@ TEST_F(ScoreFileTest, MissingFileIsCreatedHoldingTheEmptyTable) {
 }
 
 TEST_F(ScoreFileTest, ExampleTableIsWrittenByteForByte) {
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     table.Count = 2;
     std::strcpy(table.Names[0], "Alpha");
     table.Scores[0] = 250;
@@ -197,7 +211,7 @@ TEST_F(ScoreFileTest, ExampleTableIsWrittenByteForByte) {
 }
 
 TEST_F(ScoreFileTest, WriterNeverBreaksANameLine) {
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     table.Count = 1;
     std::strcpy(table.Names[0], "A\rB\nC\x1a"
                                 "D");
@@ -209,7 +223,7 @@ TEST_F(ScoreFileTest, WriterNeverBreaksANameLine) {
 TEST_F(ScoreFileTest, SaveKeepsTheModeOfAnExistingFile) {
     WriteBytes(File, Example);
     ASSERT_EQ(::chmod(File, 0640), 0);
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     table.Scores[0] = 260;
     table.Save();
     EXPECT_EQ(ModeOf(File), 0640u);
@@ -218,7 +232,7 @@ TEST_F(ScoreFileTest, SaveKeepsTheModeOfAnExistingFile) {
 
 TEST_F(ScoreFileTest, DirectoryInThePlaceOfTheFileGivesAnEmptyTableAndIsKept) {
     ASSERT_TRUE(QDir::current().mkdir(File));
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     EXPECT_EQ(table.Count, 0);
     table.Save();
     EXPECT_TRUE(QFileInfo(File).isDir());
@@ -231,7 +245,7 @@ TEST_F(ScoreFileTest, UnreadableFileGivesAnEmptyTableAndIsNotOverwritten) {
     }
     WriteBytes(File, Example);
     ASSERT_EQ(::chmod(File, 0200), 0);
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     EXPECT_EQ(table.Count, 0);
     ASSERT_EQ(::chmod(File, 0600), 0);
     EXPECT_EQ(ReadBytes(File), Example);
@@ -261,7 +275,7 @@ class InterruptedSave : public ScoreFileTest, public ::testing::WithParamInterfa
 
 TEST_P(InterruptedSave, LeavesTheOldFileIntact) {
     WriteBytes(File, Example);
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     table.Count = 1;
     table.Scores[0] = 999;
     WritesBeforeFailure = 1;
