@@ -8,13 +8,13 @@ function(trelvix_full_path out dir)
     endif()
 endfunction()
 
-trelvix_full_path(bindir "${TRELVIX_BINDIR}")
+trelvix_full_path(gamesdir "${TRELVIX_GAMESDIR}")
 trelvix_full_path(launcherdir "${TRELVIX_LIBEXECDIR}/trelvix")
 trelvix_full_path(applicationsdir "${TRELVIX_DATADIR}/applications")
 
-set(TRELVIX_BINARY "${bindir}/trelvix")
+set(TRELVIX_BINARY "${gamesdir}/trelvix")
 if(TRELVIX_BINARY MATCHES "'")
-    message(FATAL_ERROR "The launcher cannot quote an install path with a ' in it: ${bindir}")
+    message(FATAL_ERROR "The launcher cannot quote an install path with a ' in it: ${gamesdir}")
 endif()
 # A quoted argument of Exec escapes \ " ` $ with a backslash, and the file's string escaping
 # doubles every backslash; % is the field code character.

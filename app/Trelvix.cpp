@@ -5,10 +5,12 @@
 
 int main() {
     TApplication application;
-    // Every window of the program shows the game's icon.
+    // Desktop shells match the window to its desktop entry, and so to its icon, by this name.
+    TApplication::setDesktopFileName(QStringLiteral(TRELVIX_APP_ID));
+    // Every window of the program shows the game's icon: the desktop theme's where it has one.
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/trelvix-16.png"));
     icon.addFile(QStringLiteral(":/icons/trelvix-32.png"));
-    TApplication::setWindowIcon(icon);
+    TApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("trelvix"), icon));
     return RunTrelvix(application);
 }

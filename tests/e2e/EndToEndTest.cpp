@@ -1,4 +1,6 @@
 // The built program under a virtual X server, driven with real key presses.
+#include "tests/e2e/Screenshots.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,50 +12,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace {
-
-const QRgb Black = qRgb(0, 0, 0);
-const QRgb Green = qRgb(0, 128, 0);
-
-bool IsRed(QRgb c) {
-    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
-}
-
-// Top-left corners of the 5 x 5 squares of one exact colour in a screenshot.
-QList<QPoint> SquaresOf(const QImage& shot, QRgb colour) {
-    QList<QPoint> corners;
-    for (int y = 1; y + 5 <= shot.height(); ++y) {
-        for (int x = 1; x + 5 <= shot.width(); ++x) {
-            if (shot.pixel(x, y) != colour || shot.pixel(x - 1, y) == colour ||
-                shot.pixel(x, y - 1) == colour) {
-                continue;
-            }
-            bool whole = true;
-            for (int dy = 0; dy < 5 && whole; ++dy) {
-                for (int dx = 0; dx < 5 && whole; ++dx) {
-                    whole = shot.pixel(x + dx, y + dy) == colour;
-                }
-            }
-            if (whole) {
-                corners.append(QPoint(x, y));
-            }
-        }
-    }
-    return corners;
-}
-
-int CountPixels(const QImage& shot, const std::function<bool(QRgb)>& wanted) {
-    int count = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            count += wanted(shot.pixel(x, y));
-        }
-    }
-    return count;
-}
-
-} // namespace
 
 class EndToEndTest : public QObject {
     Q_OBJECT
@@ -111,6 +69,18 @@ class EndToEndTest : public QObject {
         return QString::fromLatin1(windows.split('\n').first());
     }
 
+    // The desktop entry's StartupWMClass.
+    static QByteArray StartupWMClass() {
+        QFile entry(TRELVIX_DESKTOP_ENTRY);
+        if (!entry.open(QIODevice::ReadOnly)) {
+            return QByteArray();
+        }
+        const QRegularExpressionMatch found =
+            QRegularExpression("^StartupWMClass=(.*)$", QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(entry.readAll()));
+        return found.captured(1).toUtf8();
+    }
+
     // File, Exit, as a player chooses it: Up from the menu's top wraps to its last item.
     bool ExitThroughTheMenu(const QString& id) {
         Run("xdotool", {"windowfocus", "--sync", id});
@@ -157,6 +127,9 @@ private Q_SLOTS:
         QVERIFY2(!id.isEmpty(), "the main window did not appear");
         QCOMPARE(Run("xdotool", {"getwindowname", id}).trimmed(), QByteArray("Trelvix"));
         QVERIFY(QFile::exists(dir.filePath("scores.dat")));
+        // Desktop shells link the window to its desktop entry by this class.
+        QCOMPARE(Run("xprop", {"-id", id, "WM_CLASS"}).trimmed(),
+                 "WM_CLASS(STRING) = \"trelvix\", \"" + StartupWMClass() + "\"");
 
         // Idle: the red caption on the white board, nothing of a game.
         const auto idle =

@@ -45,6 +45,7 @@ private Q_SLOTS:
         QTest::newRow("48 from 16") << 48 << 16;
         QTest::newRow("64 from 32") << 64 << 32;
         QTest::newRow("128 from 32") << 128 << 32;
+        QTest::newRow("256 from 32") << 256 << 32;
     }
 
     void largerCopiesAreWholePixelScaled() {

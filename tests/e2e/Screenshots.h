@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+
+#include <functional>
+
+// What a screenshot of the game shows, found by its pixels.
+
+inline const QRgb Black = qRgb(0, 0, 0);
+inline const QRgb Green = qRgb(0, 128, 0);
+
+inline bool IsRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+// Top-left corners of the 5 x 5 squares of one exact colour in a screenshot.
+inline QList<QPoint> SquaresOf(const QImage& shot, QRgb colour) {
+    QList<QPoint> corners;
+    for (int y = 1; y + 5 <= shot.height(); ++y) {
+        for (int x = 1; x + 5 <= shot.width(); ++x) {
+            if (shot.pixel(x, y) != colour || shot.pixel(x - 1, y) == colour ||
+                shot.pixel(x, y - 1) == colour) {
+                continue;
+            }
+            bool whole = true;
+            for (int dy = 0; dy < 5 && whole; ++dy) {
+                for (int dx = 0; dx < 5 && whole; ++dx) {
+                    whole = shot.pixel(x + dx, y + dy) == colour;
+                }
+            }
+            if (whole) {
+                corners.append(QPoint(x, y));
+            }
+        }
+    }
+    return corners;
+}
+
+inline int CountPixels(const QImage& shot, const std::function<bool(QRgb)>& wanted) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            count += wanted(shot.pixel(x, y));
+        }
+    }
+    return count;
+}
