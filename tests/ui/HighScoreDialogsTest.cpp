@@ -297,7 +297,12 @@ private Q_SLOTS:
         answerName_ = [] {
             QCOMPARE(NameDialog->NameEntry->text(), QString("Zoe"));
             QVERIFY(NameDialog->cmdOK->isEnabled());
-            // Regression: the name came back selected, so typing replaced it.
+            // Regression: the name came back selected, so typing replaced it. A window manager
+            // hands the focus over as Tab does; the offscreen platform does not, so Tab it is.
+            QVERIFY(!NameDialog->NameEntry->hasSelectedText());
+            Press(NameDialog, Qt::Key_Tab);
+            Press(NameDialog, Qt::Key_Tab);
+            QVERIFY(NameDialog->NameEntry->hasFocus());
             QVERIFY(!NameDialog->NameEntry->hasSelectedText());
             Type(NameDialog, "2");
             Press(NameDialog, Qt::Key_Return);
