@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 
 TDialogForm::TDialogForm(QWidget* parent)
@@ -49,13 +50,51 @@ void TDialogForm::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+namespace {
+
+// Centres `window` again once a window manager has framed it: the frame is not known before the
+// first show, and the window was placed as if it had none.
+class CentreWhenFramed : public QObject {
+public:
+    static constexpr char Name[] = "CentreWhenFramed";
+
+    explicit CentreWhenFramed(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(Name);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) {
+            if (window_->frameGeometry().size() != window_->size()) {
+                CentreOnScreen(window_);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
 void CentreOnScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
+    // A window that was never shown has not been laid out: its menu bar is not in its size yet.
+    if (QLayout* layout = window->layout()) {
+        layout->activate();
+    }
     const QRect available = screen->availableGeometry();
-    // The frame is not known before the first show; centring the client area is close enough.
     const QSize frame = window->frameGeometry().size();
-    window->move(available.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    window->move(available.x() + (available.width() - frame.width()) / 2,
+                 available.y() + (available.height() - frame.height()) / 2);
+    if (frame == window->size() &&
+        window->findChild<QObject*>(CentreWhenFramed::Name, Qt::FindDirectChildrenOnly) ==
+            nullptr) {
+        new CentreWhenFramed(window);
+    }
 }

@@ -276,8 +276,11 @@ void TWormForm::SetLevel(QAction* level, int interval) {
          {DifficultyEasy, DifficultyMedium, DifficultyTricky, DifficultyImpossible}) {
         item->setChecked(item == level);
     }
-    // A running timer restarts with the new interval.
-    Timer->setInterval(interval);
+    // QTimer restarts a running timer even for an unchanged interval; the marked level chosen
+    // again (or its key held down) must not delay the next tick.
+    if (Timer->interval() != interval) {
+        Timer->setInterval(interval);
+    }
 }
 
 void TWormForm::DifficultyEasyClick(QObject*) {

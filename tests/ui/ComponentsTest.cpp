@@ -4,6 +4,8 @@
 #include "components/TBitBtn.h"
 #include "components/TCanvas.h"
 #include "components/TDialogForm.h"
+#include "components/TEdit.h"
+#include "components/TListBox.h"
 #include "components/TPaintBox.h"
 #include "components/TPanel.h"
 
@@ -11,14 +13,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,7 +53,7 @@ class TwoButtonDialog : public TDialogForm {
 public:
     TwoButtonDialog() {
         resize(200, 100);
-        edit = new QLineEdit(this);
+        edit = new TEdit(this);
         edit->setGeometry(10, 10, 180, 21);
         ok = new TBitBtn(this);
         ok->setKind(TBitBtn::bkOK);
@@ -56,10 +64,19 @@ public:
         cancel->setGeometry(100, 60, 75, 25);
         FinishForm();
     }
-    QLineEdit* edit;
+    TEdit* edit;
     TBitBtn* ok;
     TBitBtn* cancel;
 };
+
+// The frame's centre lies within a pixel of the centre of the screen's free area.
+bool CentredOnScreen(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect available = window.screen()->availableGeometry();
+    const QPoint offset = (frame.topLeft() * 2 + QPoint(frame.width(), frame.height())) -
+                          (available.topLeft() * 2 + QPoint(available.width(), available.height()));
+    return std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2;
+}
 
 struct ThrowingForm : QWidget {
     explicit ThrowingForm(QWidget* parent) : QWidget(parent) {
@@ -254,6 +271,136 @@ private Q_SLOTS:
         WhenModal([&](QWidget* modal) { modal->close(); });
         QCOMPARE(dialog.ShowModal(), mrCancel);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // What the edit box shows when the focus comes to it, text already in it.
+    void editBoxFocus_data() {
+        QTest::addColumn<bool>("autoSelect");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("selected");
+
+        QTest::newRow("AutoSelect off: the first control of a dialog being shown")
+            << false << "show" << false;
+        QTest::newRow("AutoSelect off: the same dialog shown again") << false << "again" << false;
+        QTest::newRow("AutoSelect off: reached by Tab") << false << "tab" << false;
+        QTest::newRow("AutoSelect on: reached by Tab") << true << "tab" << true;
+    }
+
+    void editBoxFocus() {
+        QFETCH(bool, autoSelect);
+        QFETCH(QString, how);
+        QFETCH(bool, selected);
+
+        TwoButtonDialog dialog;
+        dialog.edit->setAutoSelect(autoSelect);
+        dialog.edit->setText("Ada");
+        bool wasSelected = !selected;
+        int cursor = -1;
+        QString typed;
+        const auto look = [&](QWidget* modal) {
+            QTRY_VERIFY(modal->isActiveWindow());
+            if (how == "tab") {
+                dialog.ok->setFocus();
+                QTest::keyClick(modal, Qt::Key_Tab); // to the cancel button
+                QTest::keyClick(modal, Qt::Key_Tab); // round to the edit box
+            }
+            QTRY_VERIFY(dialog.edit->hasFocus());
+            wasSelected = dialog.edit->hasSelectedText();
+            cursor = dialog.edit->cursorPosition();
+            QTest::keyClicks(dialog.edit, "x");
+            typed = dialog.edit->text();
+            modal->close();
+        };
+        if (how == "again") {
+            WhenModal([](QWidget* modal) { modal->close(); });
+            dialog.ShowModal();
+        }
+        WhenModal(look);
+        dialog.ShowModal();
+        QCOMPARE(wasSelected, selected);
+        QCOMPARE(typed, selected ? QString("x") : QString("Adax"));
+        if (!selected) {
+            QCOMPARE(cursor, 3);
+        }
+    }
+
+    // A list box shows no current or selected row until the user picks one.
+    void listBoxRows_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("currentRow");
+
+        QTest::newRow("focused when its dialog shows") << "show" << -1;
+        QTest::newRow("refilled and shown again") << "refill" << -1;
+        QTest::newRow("a click makes the clicked row current") << "click" << 1;
+    }
+
+    void listBoxRows() {
+        QFETCH(QString, how);
+        QFETCH(int, currentRow);
+
+        TDialogForm dialog;
+        dialog.resize(200, 120);
+        auto* list = new TListBox(&dialog);
+        list->setGeometry(5, 5, 190, 110);
+        list->addItems({"Header", "", "1      Ada"});
+        int shownRow = -2;
+        int selected = -1;
+        WhenModal([&](QWidget* modal) {
+            QTRY_VERIFY(list->hasFocus());
+            if (how == "click") {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(1)).center());
+            }
+            shownRow = list->currentRow();
+            selected = int(list->selectedItems().size());
+            modal->close();
+        });
+        dialog.ShowModal();
+        if (how == "refill") {
+            list->clear();
+            list->addItems({"Header", ""});
+            WhenModal([&](QWidget* modal) {
+                QTRY_VERIFY(list->hasFocus());
+                shownRow = list->currentRow();
+                selected = int(list->selectedItems().size());
+                modal->close();
+            });
+            dialog.ShowModal();
+        }
+        QCOMPARE(shownRow, currentRow);
+        QCOMPARE(selected, currentRow < 0 ? 0 : 1);
+    }
+
+    // Centred on the screen, the whole window counted: a main window's menu bar is laid out
+    // only when the window is first shown.
+    void screenCentre_data() {
+        QTest::addColumn<bool>("withMenuBar");
+        QTest::newRow("a dialog") << false;
+        QTest::newRow("a main window with its menu bar") << true;
+    }
+
+    void screenCentre() {
+        QFETCH(bool, withMenuBar);
+        std::unique_ptr<QWidget> window;
+        if (withMenuBar) {
+            auto main = std::make_unique<QMainWindow>();
+            main->menuBar()->addMenu("File");
+            auto* client = new QWidget;
+            client->setFixedSize(170, 180);
+            main->setCentralWidget(client);
+            main->layout()->setSizeConstraint(QLayout::SetFixedSize);
+            window = std::move(main);
+        } else {
+            window = std::make_unique<TwoButtonDialog>();
+        }
+        CentreOnScreen(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY2(CentredOnScreen(*window), qPrintable(QString("frame at %1,%2 %3x%4")
+                                                          .arg(window->frameGeometry().x())
+                                                          .arg(window->frameGeometry().y())
+                                                          .arg(window->frameGeometry().width())
+                                                          .arg(window->frameGeometry().height())));
     }
 
     void createFormLeavesTheReferenceNullWhenBuildingThrows() {

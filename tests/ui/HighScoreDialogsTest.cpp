@@ -260,14 +260,18 @@ private Q_SLOTS:
             table.Scores[i] = scores[i];
         }
         bool clearEnabled = false;
+        int currentRow = -2;
         answerScore_ = [&] {
             shownLines_ = ListLines();
             clearEnabled = ScoreDialog->ClearList->isEnabled();
+            // Regression: the header showed as the current row of a list nobody had clicked.
+            currentRow = ScoreDialog->ListBox->currentRow();
             Press(ScoreDialog, Qt::Key_Return);
         };
         table.ShowTable(mark);
         QCOMPARE(shownLines_, QStringList({Header, ""}) + lines);
         QVERIFY(clearEnabled);
+        QCOMPARE(currentRow, -1);
         QCOMPARE(table.Count, scores.size());
     }
 
@@ -295,11 +299,19 @@ private Q_SLOTS:
         answerName_ = [] {
             QCOMPARE(NameDialog->NameEntry->text(), QString("Zoe"));
             QVERIFY(NameDialog->cmdOK->isEnabled());
+            // Regression: the name came back selected, so typing replaced it. A window manager
+            // hands the focus over as Tab does; the offscreen platform does not, so Tab it is.
+            QVERIFY(!NameDialog->NameEntry->hasSelectedText());
+            Press(NameDialog, Qt::Key_Tab);
+            Press(NameDialog, Qt::Key_Tab);
+            QVERIFY(NameDialog->NameEntry->hasFocus());
+            QVERIFY(!NameDialog->NameEntry->hasSelectedText());
+            Type(NameDialog, "2");
             Press(NameDialog, Qt::Key_Return);
         };
         table->AddScore(40);
         QCOMPARE(nameShown_, 2);
-        QCOMPARE(FileBytes(), QByteArray("2\r\nZoe\r\n50\r\nZoe\r\n40\r\n"));
+        QCOMPARE(FileBytes(), QByteArray("2\r\nZoe\r\n50\r\nZoe2\r\n40\r\n"));
     }
 
     void closeBoxStillTakesTheName_data() {

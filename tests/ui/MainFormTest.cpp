@@ -1,4 +1,6 @@
 #include "forms/MainForm.h"
+#include "forms/AboutForm.h"
+#include "forms/HelpForm.h"
 #include "forms/NameForm.h"
 #include "forms/ScoreForm.h"
 #include "game/Blob.h"
@@ -66,6 +68,8 @@ class MainFormTest : public QObject {
     TWormForm* form_ = nullptr;
     int namePrompts_ = 0;
     bool timerActiveAtPrompt_ = false;
+    QWidget* modalAtPrompt_ = nullptr;
+    bool infoShownAtPrompt_ = false;
     bool answering_ = false;
 
     // Builds a window in a fresh directory holding `scores`, as at a fresh start of the program.
@@ -103,6 +107,8 @@ class MainFormTest : public QObject {
             if (NameDialog->isVisible()) {
                 ++namePrompts_;
                 timerActiveAtPrompt_ = form_->Timer->isActive();
+                modalAtPrompt_ = QApplication::activeModalWidget();
+                infoShownAtPrompt_ = AboutBox->isVisible() || HelpDialog->isVisible();
                 NameDialog->NameEntry->setText(name);
                 QTest::keyClick(NameDialog, Qt::Key_Return);
             }
@@ -127,6 +133,8 @@ private Q_SLOTS:
     void initTestCase() {
         NameDialog = new TNameDialog(nullptr);
         ScoreDialog = new TScoreDialog(nullptr);
+        AboutBox = new TAboutBox(nullptr);
+        HelpDialog = new THelpDialog(nullptr);
     }
 
     void cleanup() {
@@ -349,6 +357,11 @@ private Q_SLOTS:
         Press(Qt::Key_F2); // new game while running
         QCOMPARE(form_->TheWorm->Y, y);
         QVERIFY(form_->Timer->isActive());
+        Press(Qt::Key_F3);
+        Press(Qt::Key_F2); // new game while paused
+        QCOMPARE(form_->TheWorm->Y, y);
+        QVERIFY(!form_->Timer->isActive());
+        QCOMPARE(form_->Panel1->Caption(), QString("Paused"));
     }
 
     void levelsSetTheIntervalAndAllFourMarks() {
@@ -367,6 +380,178 @@ private Q_SLOTS:
         Press(Qt::Key_F12); // choosing it again changes nothing
         QVERIFY(form_->DifficultyImpossible->isChecked());
         QVERIFY(!form_->Timer->isActive());
+    }
+
+    // Keys are pressed before New Game (`before`) and during the game (`during`), which is paused
+    // first when `paused`; `during` is pressed once half of the current interval has passed.
+    void levelChoiceDuringAGame_data() {
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<int>("during");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("restarts");
+
+        QTest::newRow("the marked level again keeps the next tick on time")
+            << QList<int>{Qt::Key_F9} << false << int(Qt::Key_F9) << 160 << false;
+        QTest::newRow("Easy at start-up still turns 150 into 160")
+            << QList<int>{} << false << int(Qt::Key_F9) << 160 << true;
+        QTest::newRow("another level restarts the timer with its interval")
+            << QList<int>{Qt::Key_F9} << false << int(Qt::Key_F10) << 120 << true;
+        QTest::newRow("a level while paused changes only the interval and the marks")
+            << QList<int>{} << true << int(Qt::Key_F11) << 80 << false;
+    }
+
+    void levelChoiceDuringAGame() {
+        QFETCH(QList<int>, before);
+        QFETCH(bool, paused);
+        QFETCH(int, during);
+        QFETCH(int, interval);
+        QFETCH(bool, restarts);
+        StartFresh();
+        for (const int key : before) {
+            Press(Qt::Key(key));
+        }
+        Press(Qt::Key_F2);
+        const int half = form_->Timer->interval() / 2;
+        if (paused) {
+            Press(Qt::Key_F3);
+        } else {
+            QTRY_VERIFY(form_->Timer->remainingTime() <= half);
+        }
+        const QString status = StatusLine();
+        const int y = form_->TheWorm->Y;
+        Press(Qt::Key(during));
+        const int remaining = form_->Timer->remainingTime();
+
+        QCOMPARE(form_->Timer->interval(), interval);
+        QCOMPARE(form_->Timer->isActive(), !paused);
+        if (!paused) {
+            QCOMPARE(remaining > half, restarts);
+        }
+        QAction* items[] = {form_->DifficultyEasy, form_->DifficultyMedium, form_->DifficultyTricky,
+                            form_->DifficultyImpossible};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(items[i]->isChecked(), during == Qt::Key_F9 + i);
+        }
+        if (paused) {
+            QCOMPARE(form_->Panel1->Caption(), QString("Paused"));
+            QVERIFY(!form_->PaintBox1->isVisible());
+            QCOMPARE(StatusLine(), status);
+            QCOMPARE(form_->TheWorm->Y, y);
+        }
+    }
+
+    void aBlobOnTheHeadsSquareIsEatenOnlyWhenTheHeadComesBack() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        Tick(); // head at (100, 95) heading up
+        form_->TheBlob->X = 100;
+        form_->TheBlob->Y = 95;
+        form_->TheBlob->Value = 60;
+        Tick(); // the head leaves the blob's square
+        QCOMPARE(form_->Score, 0);
+        QCOMPARE(form_->TheBlob->X, 100);
+        QCOMPARE(form_->TheBlob->Y, 95);
+        Press(Qt::Key_Down); // a lone head may turn back
+        Tick();
+        QCOMPARE(form_->Score, 58);
+        QCOMPARE(form_->TheWorm->Length(), 7);
+        AnswerScoreDialogs();
+        Press(Qt::Key_F4);
+    }
+
+    void aBlobWorthNothingGivesNoPointsButGrowsTheWormAndIsReplaced() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        form_->TheBlob->X = 100;
+        form_->TheBlob->Y = 95;
+        form_->TheBlob->Value = 0;
+        Tick();
+        QCOMPARE(form_->Score, 0);
+        QCOMPARE(form_->TheWorm->Length(), 7);
+        QVERIFY(form_->TheBlob->X != 100 || form_->TheBlob->Y != 95);
+        QVERIFY(form_->TheBlob->Value >= 50 && form_->TheBlob->Value <= 149);
+        QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:%1").arg(form_->TheBlob->Value));
+        QCOMPARE(SquaresOfColour(form_->PaintBox1->Picture(), Green), 1);
+    }
+
+    void aSecondGameStartsFromTheHeadAlone() {
+        StartFresh();
+        PlayToFirstMeal();
+        Tick(6);
+        AnswerScoreDialogs();
+        Press(Qt::Key_F4);
+        QCOMPARE(form_->TheWorm->Length(), 7);
+
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        Press(Qt::Key_F2);
+        QCOMPARE(form_->TheWorm->Length(), 1);
+        QCOMPARE(form_->TheWorm->X, 100);
+        QCOMPARE(form_->TheWorm->Y, 100);
+        QCOMPARE(form_->TheWorm->Direction, DirUp);
+        QCOMPARE(StatusLine(), QString("1UP:0, HS:74, B:%1").arg(form_->TheBlob->Value));
+        QVERIFY(form_->TheBlob->Value >= 50);
+        Tick();
+        QCOMPARE(SquaresOfColour(form_->PaintBox1->Picture(), Black), 1);
+        QVERIFY(SquareIs(form_->PaintBox1->Picture(), 100, 95, Black));
+    }
+
+    void continueRedrawsTheWholeBoardAndLeavesTheStatusLine() {
+        StartFresh();
+        PlayToFirstMeal();
+        Tick(6);
+        Press(Qt::Key_F3);
+        const QString status = StatusLine();
+        // Whatever the hidden board lost meanwhile comes back with the first tick.
+        form_->PaintBox1->Canvas->Pen->Color = clWhite;
+        form_->PaintBox1->Canvas->Brush->Color = clWhite;
+        form_->PaintBox1->Canvas->Rectangle(0, 0, 150, 150);
+        Press(Qt::Key_F3);
+        QCOMPARE(StatusLine(), status);
+        Tick();
+        const QImage board = form_->PaintBox1->Picture();
+        QCOMPARE(SquaresOfColour(board, Black), 7);
+        QVERIFY(SquareIs(board, form_->TheBlob->X, form_->TheBlob->Y, Green));
+        AnswerScoreDialogs();
+        Press(Qt::Key_F4);
+    }
+
+    void aGameGoesOnBehindAnInformationDialogAndCanEndThere_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("Instructions") << "Instructions";
+        QTest::newRow("About") << "About";
+    }
+
+    void aGameGoesOnBehindAnInformationDialogAndCanEndThere() {
+        QFETCH(QString, which);
+        StartFresh();
+        PlayToFirstMeal(); // heading left from (80, 40): the wall comes 17 ticks later
+        Press(Qt::Key_F12);
+        QWidget* info = which == "About" ? static_cast<QWidget*>(AboutBox) : HelpDialog;
+        QSignalSpy ticks(form_->Timer, &QTimer::timeout);
+        WhenModal([&](QWidget* modal) {
+            auto closeAll = qScopeGuard([&] {
+                for (QWidget* dialog : {static_cast<QWidget*>(NameDialog),
+                                        static_cast<QWidget*>(ScoreDialog), info}) {
+                    dialog->close();
+                }
+            });
+            QCOMPARE(modal, info);
+            AnswerScoreDialogs(); // the game ends behind the dialog, which stays open
+            QTRY_VERIFY_WITH_TIMEOUT(namePrompts_ == 1 && !answering_, 5000);
+            QVERIFY(info->isVisible());
+        });
+        if (which == "About") {
+            form_->HelpAbout->trigger();
+        } else {
+            Press(Qt::Key_F1);
+        }
+        QCOMPARE(ticks.count(), 17);
+        QCOMPARE(modalAtPrompt_, static_cast<QWidget*>(NameDialog));
+        QVERIFY(infoShownAtPrompt_);
+        QVERIFY(form_->FileNew->isEnabled());
+        QCOMPARE(ReadFile("scores.dat"), QByteArray("1\r\nAda\r\n74\r\n"));
     }
 
     void boardShowsExactlyWhatEachPaintChanges() {
@@ -461,11 +646,29 @@ private Q_SLOTS:
         QCOMPARE(form_->TheWorm->Length(), 907);
     }
 
+    void closingDuringAGameStopsTheTimerAndWritesNothing_data() {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Exit while running") << false << false;
+        QTest::newRow("Exit while paused") << true << false;
+        QTest::newRow("the close box while paused") << true << true;
+    }
+
     void closingDuringAGameStopsTheTimerAndWritesNothing() {
+        QFETCH(bool, paused);
+        QFETCH(bool, closeBox);
         StartFresh("1\r\nBo\r\n10\r\n");
         PlayToFirstMeal();
+        if (paused) {
+            Press(Qt::Key_F3);
+        }
         QSignalSpy ticks(form_->Timer, &QTimer::timeout);
-        form_->FileExit->trigger();
+        AnswerScoreDialogs(); // counts any prompt that should not come
+        if (closeBox) {
+            form_->close();
+        } else {
+            form_->FileExit->trigger();
+        }
         QVERIFY(!form_->isVisible());
         QVERIFY(!form_->Timer->isActive());
         QCOMPARE(form_->TheWorm, nullptr);

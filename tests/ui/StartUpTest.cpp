@@ -12,11 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <typeinfo>
 #include <vector>
 
@@ -52,8 +55,11 @@ private Q_SLOTS:
         std::vector<const std::type_info*> order;
         Application->BeforeCreateForm = [&](const std::type_info& form) { order.push_back(&form); };
         std::vector<QWidget*> shown;
+        QRect frame;
         QTimer::singleShot(0, [&] {
             shown = VisibleWindows();
+            QVERIFY(QTest::qWaitForWindowActive(WormForm));
+            frame = WormForm->frameGeometry();
             WormForm->close();
         });
         QCOMPARE(RunTrelvix(*Application), 0);
@@ -68,13 +74,29 @@ private Q_SLOTS:
         QCOMPARE(Application->Title, QString("Trelvix v1.0"));
         QCOMPARE(Application->MainForm(), static_cast<QWidget*>(WormForm));
         QCOMPARE(shown, std::vector<QWidget*>{WormForm});
+        // Centred with its menu bar: it once opened half a menu bar too low.
+        const QRect screen = WormForm->screen()->availableGeometry();
+        QVERIFY(frame.height() >= 180 + WormForm->menuBar()->height());
+        QVERIFY(std::abs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())) <= 1);
+        QVERIFY(std::abs((frame.left() - screen.left()) - (screen.right() - frame.right())) <= 1);
         QCOMPARE(ReadFile("scores.dat"), QByteArray("0\r\n"));
     }
 
+    void aWindowThatCannotBeBuiltGivesOneErrorBox_data() {
+        QTest::addColumn<int>("failing"); // which window, in the order of creation
+        QTest::newRow("the main window, first") << 0;
+        QTest::newRow("the list window, third") << 2;
+        QTest::newRow("the Instructions window, last") << 4;
+    }
+
     void aWindowThatCannotBeBuiltGivesOneErrorBox() {
-        Application->BeforeCreateForm = [](const std::type_info& form) {
-            if (form == typeid(TScoreDialog)) {
-                throw Exception("The list window could not be built");
+        QFETCH(int, failing);
+        const std::type_info* const forms[] = {&typeid(TWormForm), &typeid(TNameDialog),
+                                               &typeid(TScoreDialog), &typeid(TAboutBox),
+                                               &typeid(THelpDialog)};
+        Application->BeforeCreateForm = [&](const std::type_info& form) {
+            if (form == *forms[failing]) {
+                throw Exception("The window could not be built");
             }
         };
         int boxes = 0;
@@ -97,14 +119,14 @@ private Q_SLOTS:
 
         QCOMPARE(boxes, 1);
         QCOMPARE(caption, QString("Trelvix v1.0"));
-        QCOMPARE(message, QString("The list window could not be built"));
+        QCOMPARE(message, QString("The window could not be built"));
         QCOMPARE(shown.size(), std::size_t(1)); // the box alone
-        QVERIFY(WormForm != nullptr);
-        QVERIFY(NameDialog != nullptr);
-        QCOMPARE(ScoreDialog, nullptr);
-        QCOMPARE(AboutBox, nullptr);
-        QCOMPARE(HelpDialog, nullptr);
-        QVERIFY(!WormForm->isVisible());
+        const QWidget* const references[] = {WormForm, NameDialog, ScoreDialog, AboutBox,
+                                             HelpDialog};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(references[i] != nullptr, i < failing);
+        }
+        QVERIFY(Application->MainForm() == nullptr || !Application->MainForm()->isVisible());
     }
 
     void closingDuringAGameOffersNothingAndWritesNothing() {
