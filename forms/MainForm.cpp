@@ -272,10 +272,8 @@ void TWormForm::FilePauseClick(QObject*) {
 }
 
 void TWormForm::SetLevel(QAction* level, int interval) {
-    for (QAction* item :
-         {DifficultyEasy, DifficultyMedium, DifficultyTricky, DifficultyImpossible}) {
-        item->setChecked(item == level);
-    }
+    // The exclusive action group takes the mark off the other three levels.
+    level->setChecked(true);
     // QTimer restarts a running timer even for an unchanged interval; the marked level chosen
     // again (or its key held down) must not delay the next tick.
     if (Timer->interval() != interval) {
