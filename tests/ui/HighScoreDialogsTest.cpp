@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,7 +168,7 @@ private Q_SLOTS:
             label.boundingRect(QRect(0, 0, 202, 1000), Qt::TextWordWrap, NameDialog->Label1->text())
                     .height() <= NameDialog->Label1->height(),
             "the text must fit its label on two lines");
-        QVERIFY(ScoreDialog->ListBox->font().fixedPitch());
+        QVERIFY(QFontInfo(ScoreDialog->ListBox->font()).fixedPitch());
         const QImage glyph = ScoreDialog->ClearList->icon().pixmap(18, 18).toImage();
         QCOMPARE(qAlpha(glyph.pixel(0, 17)), 0);
         QVERIFY(qRed(glyph.pixel(1, 9)) > 100 && qGreen(glyph.pixel(1, 9)) < 50);
