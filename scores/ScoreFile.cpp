@@ -105,27 +105,15 @@ bool SaveAtomically(const char* path, std::string_view text, bool isNew) {
     return file.commit();
 }
 
-// The temporary names of QSaveFile and of earlier versions of the game: the file's name, a dot
-// and six random letters or digits. A real word of six letters in one case is somebody's file.
+// The temporary names of QSaveFile (six letters) and of earlier versions of the game (six
+// letters or digits): the file's name, a dot and the six random characters.
 bool IsTemporaryName(const QString& name, const QString& base) {
     if (name.size() != base.size() + 7 || !name.startsWith(base + QLatin1Char('.'))) {
         return false;
     }
-    bool lower = false;
-    bool upper = false;
-    bool digit = false;
-    for (const QChar c : name.sliced(base.size() + 1)) {
-        if (c.unicode() >= 'a' && c.unicode() <= 'z') {
-            lower = true;
-        } else if (c.unicode() >= 'A' && c.unicode() <= 'Z') {
-            upper = true;
-        } else if (c.unicode() >= '0' && c.unicode() <= '9') {
-            digit = true;
-        } else {
-            return false;
-        }
-    }
-    return int{lower} + int{upper} + int{digit} >= 2;
+    const QString random = name.sliced(base.size() + 1);
+    return std::all_of(random.begin(), random.end(),
+                       [](QChar c) { return c.unicode() < 128 && (c.isLetter() || c.isDigit()); });
 }
 
 // A leftover is a plain file of ours with no other link that holds a table exactly as written.

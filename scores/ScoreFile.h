@@ -24,6 +24,7 @@ ScoreFileState ReadScoreFile(const char* path, std::string& text);
 bool WriteScoreFile(const char* path, std::string_view text);
 
 // Removes what killed saves left beside the file at `path` (and beside its link target): files
-// named like the save's temporary files, "<name>.XXXXXX", that are ours and hold a table exactly
-// as the game writes it. Nothing else is touched.
+// named like the save's temporary files, "<name>.XXXXXX" (six letters or digits), that are plain
+// files of ours with a single link and hold a table exactly as the game writes it. Nothing else
+// is touched.
 void RemoveScoreFileLeftovers(const char* path);

@@ -215,21 +215,24 @@ TEST_F(ScoreFileTest, LongFileIsReadOnlyUpToTheBound) {
     EXPECT_STREQ(table.Names[1], "");
 }
 
-// A killed save leaves "scores.dat.XXXXXX"; only such files that hold a table are removed.
+// A killed save leaves "scores.dat.XXXXXX"; only such files of ours that hold a table go.
 TEST_F(ScoreFileTest, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
     WriteBytes(File, Example);
-    const QStringList leftovers{"scores.dat.Ab12Cd", "scores.dat.rPvDtN"};
-    const QStringList kept{"scores.dat.backup", "scores.dat.BACKUP", "scores.dat.Ab12C",
-                           "scores.dat.Zz9Yy8", "other.dat.Ab12Cd"};
+    const QStringList leftovers{"scores.dat.Ab12Cd", "scores.dat.ffzmaw"};
+    const QStringList kept{"scores.dat.bak",    "scores.dat.Ab12C",  "scores.dat.Zz9Yy8",
+                           "scores.dat.Two2Ln", "scores.dat.Sym1nk", "other.dat.Ab12Cd"};
     for (const QString& name : leftovers + kept) {
         WriteBytes(name.toLocal8Bit().constData(), Example);
     }
     WriteBytes("scores.dat.Zz9Yy8", "notes of mine\n");
-
-    HighScore table(File);
-    QStringList names = kept + QStringList{File};
+    ASSERT_EQ(::link("scores.dat.Two2Ln", "second-link.dat"), 0);
+    ASSERT_EQ(::unlink("scores.dat.Sym1nk"), 0);
+    ASSERT_EQ(::symlink("other.dat.Ab12Cd", "scores.dat.Sym1nk"), 0);
+    QStringList names = kept + QStringList{File, "second-link.dat"};
     names.sort();
     const std::string expected = names.join(QLatin1Char(' ')).toStdString();
+
+    HighScore table(File);
     EXPECT_EQ(Entries(), expected) << "at start";
 
     WriteBytes("scores.dat.Qw3rTy", Example);
