@@ -2,14 +2,8 @@
 
 #include <cstdint>
 
-// The ten best scores with their players' names, bound to one plain-text file that is read once,
-// when the table is built, and written whole after every change.
-//
-// The file, one item a line, every line ending in CR LF:
-//   Count
-//   name of entry 0      (the bytes as typed, at most 255)
-//   score of entry 0     (decimal, "-" when negative)
-//   ...                  (name and score of each further entry, best first)
+// The ten best scores with their players' names, bound to one plain-text file (ScoreFormat.h)
+// that is read once, when the table is built, and written whole after every change.
 class HighScore {
 public:
     explicit HighScore(const char* fileName);
@@ -30,4 +24,6 @@ public:
     std::int32_t Scores[MaxEntries];
     std::int32_t Count;
     char FileName[1024];
+    // False when the file could not be read or is no regular file: it is then never written.
+    bool Writable;
 };
