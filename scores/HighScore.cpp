@@ -1,103 +1,26 @@
 #include "scores/HighScore.h"
 
-#include "scores/ReplaceFile.h"
+#include "scores/ScoreFile.h"
+#include "scores/ScoreFormat.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr char EndOfData = 26;
-// Longer lines are no valid part of the file; keeping a bounded prefix is enough to read them.
-constexpr std::size_t MaxLineKept = 4096;
 constexpr int NameFieldWidth = 20;
 
-// A name must never hold a byte that would end its line or the data in the file.
-bool BreaksLine(char c) {
-    return c == '\r' || c == '\n' || c == EndOfData;
-}
-
-// The length of the first `limit` bytes of `text`, shortened so that no UTF-8 character is split.
-std::size_t CutLength(const char* text, std::size_t length, std::size_t limit) {
-    if (length <= limit) {
-        return length;
-    }
-    std::size_t lead = limit;
-    while (lead > 0 && limit - lead < 3 &&
-           (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) {
-        --lead;
-    }
-    const auto first = static_cast<unsigned char>(text[lead]);
-    const std::size_t width = (first & 0xE0) == 0xC0   ? 2
-                              : (first & 0xF0) == 0xE0 ? 3
-                              : (first & 0xF8) == 0xF0 ? 4
-                                                       : 1;
-    return lead + width > limit ? lead : limit;
-}
-
-void StoreName(char* slot, const char* bytes, std::size_t length) {
-    std::string name;
-    for (std::size_t i = 0; i < length && bytes[i] != '\0'; ++i) {
-        if (!BreaksLine(bytes[i])) {
-            name.push_back(bytes[i]);
-        }
-    }
-    const std::size_t kept = CutLength(name.data(), name.size(), HighScore::MaxNameLength);
-    std::memcpy(slot, name.data(), kept);
-    slot[kept] = '\0';
-}
-
-// The file's lines: CR is dropped wherever it stands, LF ends a line and byte 26 ends the data.
-// Once the data has ended every further line is empty.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* file) : file_(file) {}
-
-    std::string Next() {
-        std::string line;
-        while (!ended_) {
-            const int c = std::getc(file_);
-            if (c == EOF || c == EndOfData) {
-                ended_ = true;
-            } else if (c == '\n') {
-                break;
-            } else if (c != '\r' && line.size() < MaxLineKept) {
-                line.push_back(static_cast<char>(c));
-            }
-        }
-        return line;
-    }
-
-private:
-    std::FILE* file_;
-    bool ended_ = false;
-};
-
-// Reads a number as atol does, clamped to the 32-bit range.
-std::int32_t ReadNumber(const std::string& line) {
-    constexpr std::int64_t Limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::size_t i = line.find_first_not_of(" \t\n\v\f\r");
-    if (i == std::string::npos) {
-        return 0;
-    }
-    const bool negative = line[i] == '-';
-    if (line[i] == '-' || line[i] == '+') {
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-        value = std::min(value * 10 + (line[i] - '0'), Limit);
-    }
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(negative ? -value : value, -Limit, Limit - 1));
+void StoreName(char* slot, std::string_view bytes) {
+    const std::string name = CleanScoreName(bytes);
+    std::memcpy(slot, name.data(), name.size());
+    slot[name.size()] = '\0';
 }
 
 // One entry's line in the list: the position, the name cut or padded to twenty characters (not
@@ -120,40 +43,40 @@ QString EntryLine(int position, const char* name, std::int32_t score, bool marke
 } // namespace
 
 HighScore::HighScore(const char* fileName, TableDialogs& dialogs)
-    : Names{}, Scores{}, Count(0), FileName{}, dialogs_(dialogs) {
+    : Names{}, Scores{}, Count(0), FileName{}, Writable(true), dialogs_(dialogs) {
     std::strncpy(FileName, fileName, sizeof FileName - 1);
 
-    std::FILE* file = std::fopen(FileName, "rb");
-    if (file == nullptr) {
-        // Only a missing file is replaced; one we may not read is left as it is.
-        if (errno == ENOENT) {
-            Save();
-        }
+    std::string text;
+    switch (ReadScoreFile(FileName, text)) {
+    case ScoreFileState::Missing:
+        Save();
         return;
+    case ScoreFileState::Untouchable:
+        // Saving the empty table would destroy the entries we could not read.
+        Writable = false;
+        return;
+    case ScoreFileState::Read:
+        break;
     }
-    LineReader lines(file);
-    Count = std::clamp<std::int32_t>(ReadNumber(lines.Next()), 0, MaxEntries);
+    const std::vector<ScoreEntry> entries = ParseScores(text);
+    Count = static_cast<std::int32_t>(entries.size());
     for (int i = 0; i < Count; ++i) {
-        const std::string name = lines.Next();
-        StoreName(Names[i], name.data(), name.size());
-        Scores[i] = ReadNumber(lines.Next());
+        StoreName(Names[i], entries[i].Name);
+        Scores[i] = entries[i].Score;
     }
-    std::fclose(file);
+    RemoveScoreFileLeftovers(FileName);
 }
 
 void HighScore::Save() {
-    const int count = std::clamp<std::int32_t>(Count, 0, MaxEntries);
-    std::string text = std::to_string(count) + "\r\n";
-    for (int i = 0; i < count; ++i) {
-        for (const char* c = Names[i]; *c != '\0'; ++c) {
-            if (!BreaksLine(*c)) {
-                text.push_back(*c);
-            }
-        }
-        text += "\r\n" + std::to_string(Scores[i]) + "\r\n";
+    if (!Writable) {
+        return;
+    }
+    std::vector<ScoreEntry> entries;
+    for (int i = 0; i < std::clamp<std::int32_t>(Count, 0, MaxEntries); ++i) {
+        entries.push_back({Names[i], Scores[i]});
     }
     // A failed save leaves the old file and says nothing; the next save tries again.
-    ReplaceFile(FileName, text);
+    WriteScoreFile(FileName, FormatScores(entries));
 }
 
 void HighScore::AddScore(std::int32_t score) {
@@ -172,7 +95,8 @@ void HighScore::AddScore(std::int32_t score) {
         std::memcpy(Names[i], Names[i - 1], sizeof Names[i]);
         Scores[i] = Scores[i - 1];
     }
-    StoreName(Names[place], name.constData(), static_cast<std::size_t>(name.size()));
+    StoreName(Names[place],
+              std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
     Scores[place] = score;
     if (Count < MaxEntries) {
         ++Count;

@@ -4,14 +4,8 @@
 
 #include <cstdint>
 
-// The ten best scores with their players' names, bound to one plain-text file that is read once,
-// when the table is built, and written whole after every change.
-//
-// The file, one item a line, every line ending in CR LF:
-//   Count
-//   name of entry 0      (the bytes as typed, at most 255)
-//   score of entry 0     (decimal, "-" when negative)
-//   ...                  (name and score of each further entry, best first)
+// The ten best scores with their players' names, bound to one plain-text file (ScoreFormat.h)
+// that is read once, when the table is built, and written whole after every change.
 class HighScore {
 public:
     // The table asks for names and shows itself through `dialogs`, which must outlive it.
@@ -33,6 +27,8 @@ public:
     std::int32_t Scores[MaxEntries];
     std::int32_t Count;
     char FileName[1024];
+    // False when the file could not be read or is no regular file: it is then never written.
+    bool Writable;
 
 private:
     TableDialogs& dialogs_;

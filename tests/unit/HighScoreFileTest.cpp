@@ -1,78 +1,16 @@
 #include "scores/HighScore.h"
-#include "scores/ReplaceFile.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include "tests/unit/ScoreFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-const char* const File = "scores.dat";
-
-// The file's tests never reach a dialog.
-class NoDialogs final : public TableDialogs {
-public:
-    QString AskName() override {
-        ADD_FAILURE() << "asked for a name";
-        return {};
-    }
-    int ShowList(const QStringList& entryLines, bool) override {
-        ADD_FAILURE() << "showed the list";
-        return static_cast<int>(entryLines.size());
-    }
-};
-NoDialogs Dialogs;
-
-std::string ReadBytes(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const char* path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-mode_t ModeOf(const char* path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path, &status), 0);
-    return status.st_mode & 07777;
-}
-
-// Every test works in a fresh directory of its own, so no real score file is ever touched.
-class ScoreFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    }
-    void TearDown() override {
-        QDir::setCurrent(previous_);
-        ReplaceFileSystem = {::write, ::rename};
-    }
-    static QStringList Entries() {
-        return QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
 
 using Entries = std::vector<std::pair<std::string, std::int32_t>>;
 
@@ -229,75 +167,5 @@ TEST_F(ScoreFileTest, SaveKeepsTheModeOfAnExistingFile) {
     EXPECT_EQ(ModeOf(File), 0640u);
     EXPECT_EQ(ReadBytes(File), "2\r\nAlpha\r\n260\r\nBeta\r\n90\r\n");
 }
-
-TEST_F(ScoreFileTest, DirectoryInThePlaceOfTheFileGivesAnEmptyTableAndIsKept) {
-    ASSERT_TRUE(QDir::current().mkdir(File));
-    HighScore table(File, Dialogs);
-    EXPECT_EQ(table.Count, 0);
-    table.Save();
-    EXPECT_TRUE(QFileInfo(File).isDir());
-    EXPECT_EQ(Entries(), QStringList{File}) << "no temporary file may be left behind";
-}
-
-TEST_F(ScoreFileTest, UnreadableFileGivesAnEmptyTableAndIsNotOverwritten) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    }
-    WriteBytes(File, Example);
-    ASSERT_EQ(::chmod(File, 0200), 0);
-    HighScore table(File, Dialogs);
-    EXPECT_EQ(table.Count, 0);
-    ASSERT_EQ(::chmod(File, 0600), 0);
-    EXPECT_EQ(ReadBytes(File), Example);
-}
-
-// A save cut short after the temporary file exists must leave the old file exactly as it was.
-struct FailingStep {
-    const char* name;
-    ReplaceFileSteps steps;
-};
-
-// Half the data reaches the temporary file, then the disk is full.
-int WritesBeforeFailure = 0;
-ssize_t WriteHalfThenFail(int fd, const void* data, size_t size) {
-    if (WritesBeforeFailure-- > 0) {
-        return ::write(fd, data, size / 2);
-    }
-    errno = ENOSPC;
-    return -1;
-}
-
-void PrintTo(const FailingStep& step, std::ostream* out) {
-    *out << step.name;
-}
-
-class InterruptedSave : public ScoreFileTest, public ::testing::WithParamInterface<FailingStep> {};
-
-TEST_P(InterruptedSave, LeavesTheOldFileIntact) {
-    WriteBytes(File, Example);
-    HighScore table(File, Dialogs);
-    table.Count = 1;
-    table.Scores[0] = 999;
-    WritesBeforeFailure = 1;
-    ReplaceFileSystem = GetParam().steps;
-    table.Save();
-    EXPECT_EQ(ReadBytes(File), Example);
-    EXPECT_EQ(Entries(), QStringList{File}) << "no temporary file may be left behind";
-
-    ReplaceFileSystem = {::write, ::rename};
-    table.Save(); // the next save tries again
-    EXPECT_EQ(ReadBytes(File), "1\r\nAlpha\r\n999\r\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, InterruptedSave,
-    ::testing::Values(FailingStep{"RenameFails",
-                                  {::write,
-                                   [](const char*, const char*) {
-                                       errno = EIO;
-                                       return -1;
-                                   }}},
-                      FailingStep{"WriteFailsHalfway", {WriteHalfThenFail, ::rename}}),
-    [](const ::testing::TestParamInfo<FailingStep>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,30 @@
+# The built program without a usable display: one line on stderr naming the display, status 1,
+# no abort (and so no core). Run with -DTRELVIX=<program> -DWORK_DIR=<scratch directory>.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+
+function(check_start label expected_line)
+    execute_process(COMMAND ${ARGN}
+        WORKING_DIRECTORY "${WORK_DIR}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE errors
+        TIMEOUT 60)
+    if(NOT status STREQUAL "1")
+        message(FATAL_ERROR "${label}: exit status '${status}', expected 1\n${errors}")
+    endif()
+    if(NOT errors STREQUAL "${expected_line}\n")
+        message(FATAL_ERROR "${label}: stderr was\n${errors}\nexpected the one line\n${expected_line}")
+    endif()
+    file(GLOB cores "${WORK_DIR}/core*")
+    if(cores)
+        message(FATAL_ERROR "${label}: a core was left: ${cores}")
+    endif()
+endfunction()
+
+check_start("no display set" "trelvix: cannot open a display: DISPLAY is not set"
+    ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+    "${TRELVIX}")
+check_start("a display that does not exist" "trelvix: cannot open display \":nonexistent\""
+    ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM DISPLAY=:nonexistent
+    "${TRELVIX}")

@@ -1,0 +1,243 @@
+// Score files that are not a plain file of ours in a writable directory.
+
+#include "scores/HighScore.h"
+#include "tests/unit/ScoreFileTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string Example = "2\r\nAlpha\r\n250\r\nBeta\r\n90\r\n";
+const std::string Changed = "2\r\nAlpha\r\n260\r\nBeta\r\n90\r\n";
+
+// Loads the table at `path`, raises the best score to 260 and saves.
+void LoadChangeAndSave(const char* path) {
+    HighScore table(path, Dialogs);
+    table.Scores[0] = 260;
+    table.Save();
+}
+
+TEST_F(ScoreFileTest, WritableFileInAReadOnlyDirectoryIsRewrittenInPlace) {
+    const std::string failure = AsOrdinaryUser([] {
+        if (!QDir::current().mkdir("shared")) {
+            return std::string("mkdir");
+        }
+        WriteBytes("shared/scores.dat", Example);
+        if (::chmod("shared/scores.dat", 0664) != 0 || ::chmod("shared", 0555) != 0) {
+            return std::string("chmod");
+        }
+        LoadChangeAndSave("shared/scores.dat");
+        const std::string text = ReadBytes("shared/scores.dat");
+        ::chmod("shared", 0755);
+        if (text != Changed) {
+            return "the save was lost: " + text;
+        }
+        return ModeOf("shared/scores.dat") == 0664 ? std::string() : std::string("mode changed");
+    });
+    EXPECT_EQ(failure, "");
+}
+
+TEST_F(ScoreFileTest, UnreadableFileGivesAnEmptyTableAndIsNeverWritten) {
+    const std::string failure = AsOrdinaryUser([] {
+        WriteBytes(File, Example);
+        if (::chmod(File, 0200) != 0) {
+            return std::string("chmod");
+        }
+        HighScore table(File, Dialogs);
+        const int count = table.Count;
+        table.Count = 1;
+        table.Save();
+        ::chmod(File, 0600);
+        if (count != 0) {
+            return std::string("entries read from an unreadable file");
+        }
+        return ReadBytes(File) == Example ? std::string() : std::string("the file was written");
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// A save goes through a link to its target, wherever that lies, and the link stays a link.
+struct LinkCase {
+    const char* name;
+    const char* target; // relative to the link in the test directory
+    bool exists;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LinkedScoreFile : public ScoreFileTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedScoreFile, IsSavedThroughTheLink) {
+    const LinkCase& c = GetParam();
+    ASSERT_TRUE(QDir::current().mkdir("elsewhere"));
+    if (c.exists) {
+        WriteBytes(c.target, Example);
+        ASSERT_EQ(::chmod(c.target, 0640), 0);
+    }
+    ASSERT_EQ(::symlink(c.target, File), 0);
+
+    HighScore table(File, Dialogs);
+    EXPECT_EQ(table.Count, c.exists ? 2 : 0);
+    table.Count = 2;
+    std::strcpy(table.Names[0], "Alpha");
+    std::strcpy(table.Names[1], "Beta");
+    table.Scores[0] = 260;
+    table.Scores[1] = 90;
+    table.Save();
+
+    EXPECT_TRUE(QFileInfo(File).isSymLink());
+    EXPECT_EQ(ReadBytes(c.target), Changed);
+    EXPECT_EQ(ModeOf(c.target), c.exists ? 0640u : 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedScoreFile,
+                         ::testing::Values(
+                             // name, target, exists
+                             LinkCase{"SameDirectory", "real.dat", true},
+                             LinkCase{"OtherDirectory", "elsewhere/real.dat", true},
+                             LinkCase{"Dangling", "elsewhere/new.dat", false}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A device must stay a device. The superuser may replace anything in /dev, so for it the link
+// points to a null device of the test's own.
+TEST_F(ScoreFileTest, LinkToANullDeviceNeverBecomesAFile) {
+    std::string device = "/dev/null";
+    if (::geteuid() == 0) {
+        device = "null";
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    }
+    ASSERT_EQ(::symlink(device.c_str(), File), 0);
+    const struct stat before = StatusOf(device.c_str());
+    LoadChangeAndSave(File);
+    const struct stat after = StatusOf(device.c_str());
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+// Not a regular file: never read, never written, and start-up does not wait on it.
+struct SpecialCase {
+    const char* name;
+    bool (*make)();
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SpecialScoreFile : public ScoreFileTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialScoreFile, IsLeftAsItIs) {
+    ASSERT_TRUE(GetParam().make());
+    const mode_t kind = StatusOf(File).st_mode & S_IFMT;
+    // A table that waited on the file would be stopped here, and the test would fail.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);
+        LoadChangeAndSave(File);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "loading or saving did not finish";
+
+    HighScore table(File, Dialogs);
+    EXPECT_EQ(table.Count, 0);
+    EXPECT_EQ(StatusOf(File).st_mode & S_IFMT, kind);
+    EXPECT_EQ(Entries(), File) << "nothing may be created beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialScoreFile,
+    ::testing::Values(SpecialCase{"Fifo", [] { return ::mkfifo(File, 0600) == 0; }},
+                      SpecialCase{"Directory", [] { return QDir::current().mkdir(File); }},
+                      SpecialCase{"Socket",
+                                  [] {
+                                      sockaddr_un address{};
+                                      address.sun_family = AF_UNIX;
+                                      std::strcpy(address.sun_path, File);
+                                      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                      const bool bound =
+                                          ::bind(fd, reinterpret_cast<sockaddr*>(&address),
+                                                 sizeof address) == 0;
+                                      ::close(fd);
+                                      return bound;
+                                  }}),
+    [](const ::testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreFileTest, SecondHardLinkKeepsTheSameFile) {
+    WriteBytes(File, Example);
+    ASSERT_EQ(::link(File, "backup.dat"), 0);
+    const ino_t inode = StatusOf(File).st_ino;
+    LoadChangeAndSave(File);
+    EXPECT_EQ(StatusOf(File).st_ino, inode);
+    EXPECT_EQ(StatusOf(File).st_nlink, 2u);
+    EXPECT_EQ(ReadBytes("backup.dat"), Changed);
+}
+
+TEST_F(ScoreFileTest, FileOfAnotherOwnerKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can make a file of another user that it may write";
+    }
+    WriteBytes(File, Example);
+    ASSERT_EQ(::chown(File, Nobody, Nobody), 0);
+    LoadChangeAndSave(File);
+    EXPECT_EQ(StatusOf(File).st_uid, Nobody);
+    EXPECT_EQ(StatusOf(File).st_gid, Nobody);
+    EXPECT_EQ(ReadBytes(File), Changed);
+}
+
+TEST_F(ScoreFileTest, LongFileIsReadOnlyUpToTheBound) {
+    // The first score line lies just past 64 KiB, so it reads as missing.
+    WriteBytes(File, "2\r\n" + std::string(64 * 1024, 'n') + "\r\n7\r\nBeta\r\n90\r\n");
+    HighScore table(File, Dialogs);
+    EXPECT_EQ(table.Count, 2);
+    EXPECT_EQ(std::strlen(table.Names[0]), 255u);
+    EXPECT_EQ(table.Scores[0], 0);
+    EXPECT_STREQ(table.Names[1], "");
+}
+
+// A killed save leaves "scores.dat.XXXXXX"; only such files of ours that hold a table go.
+TEST_F(ScoreFileTest, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
+    WriteBytes(File, Example);
+    const QStringList leftovers{"scores.dat.Ab12Cd", "scores.dat.ffzmaw"};
+    const QStringList kept{"scores.dat.bak",    "scores.dat.Ab12C",  "scores.dat.Zz9Yy8",
+                           "scores.dat.Two2Ln", "scores.dat.Sym1nk", "other.dat.Ab12Cd"};
+    for (const QString& name : leftovers + kept) {
+        WriteBytes(name.toLocal8Bit().constData(), Example);
+    }
+    WriteBytes("scores.dat.Zz9Yy8", "notes of mine\n");
+    ASSERT_EQ(::link("scores.dat.Two2Ln", "second-link.dat"), 0);
+    ASSERT_EQ(::unlink("scores.dat.Sym1nk"), 0);
+    ASSERT_EQ(::symlink("other.dat.Ab12Cd", "scores.dat.Sym1nk"), 0);
+    QStringList names = kept + QStringList{File, "second-link.dat"};
+    names.sort();
+    const std::string expected = names.join(QLatin1Char(' ')).toStdString();
+
+    HighScore table(File, Dialogs);
+    EXPECT_EQ(Entries(), expected) << "at start";
+
+    WriteBytes("scores.dat.Qw3rTy", Example);
+    table.Save();
+    EXPECT_EQ(Entries(), expected) << "at the next save";
+}
+
+} // namespace
