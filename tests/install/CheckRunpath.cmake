@@ -41,7 +41,7 @@ execute_process(
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "install failed:\n${out}")
 endif()
-search_path("${STAGE_DIR}/usr/bin/trelvix" installed)
+search_path("${STAGE_DIR}/usr/games/trelvix" installed)
 if(installed_found)
     message(FATAL_ERROR "the installed program has a library search path: '${installed}'")
 endif()
