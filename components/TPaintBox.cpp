@@ -49,6 +49,10 @@ QRectF TPaintBox::ShownRect() const {
 }
 
 QRect TPaintBox::ShownArea(const QRect& boardRect) const {
+    // The common case, and the one every tick's paints pay for: the board shows 1:1.
+    if (devicePixelRatioF() == 1.0) {
+        return boardRect;
+    }
     const QRectF shown = ShownRect();
     const qreal scale = shown.width() / std::max(1, board_.width());
     return QRectF(shown.left() + boardRect.left() * scale, shown.top() + boardRect.top() * scale,
