@@ -61,9 +61,6 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     for (QMenu* menu : {File, Difficulty, Help}) {
         menu->setFont(font());
     }
-    for (QWidget* child : findChildren<QWidget*>()) {
-        child->setFocusPolicy(Qt::NoFocus);
-    }
 
     // The four levels show as radio items.
     auto* levels = new QActionGroup(this);

@@ -11,6 +11,8 @@
 #include "UiTestSupport.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -117,6 +119,39 @@ private Q_SLOTS:
         QVERIFY(form_->FileViewHighScores->isEnabled());
         QCOMPARE(StatusLine(), QString());
         QCOMPARE(ReadFile("scores.dat"), QByteArray("0\r\n"));
+    }
+
+    // A menu item under the mouse sends the window its (empty) status tip; the status line of the
+    // game must stay as it is.
+    void hoveringTheMenuLeavesTheStatusLine() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        const QString line = StatusLine();
+        QVERIFY(!line.isEmpty());
+        for (QAction* item :
+             {form_->FileNew, form_->FilePause, form_->DifficultyTricky, form_->HelpAbout}) {
+            item->showStatusText(form_->MainMenu);
+            QCOMPARE(StatusLine(), line);
+        }
+    }
+
+    // Whatever the player clicks in the window, the arrows still reach the game.
+    void clickingAControlLeavesTheArrowsToTheGame() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        for (QWidget* control : form_->findChildren<QWidget*>()) {
+            // The menu bar opens its menus on a click, and the player steers them on purpose.
+            if (!control->isVisible() || qobject_cast<QMenuBar*>(control) != nullptr ||
+                qobject_cast<QMenu*>(control) != nullptr) {
+                continue;
+            }
+            QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(1, 1));
+            form_->TheWorm->Direction = DirUp;
+            form_->KeyTaken = false;
+            Press(Qt::Key_Left);
+            QVERIFY2(form_->TheWorm->Direction == DirLeft,
+                     qPrintable(control->objectName() + " took the arrow key"));
+        }
     }
 
     void firstGameIsReproducibleAndScoresTheFallingValue() {
