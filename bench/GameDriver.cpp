@@ -6,7 +6,7 @@
 //       white pixels (its board), MS counted from the start; the program keeps running.
 //   game_driver play loop | grow LENGTH
 //       takes the freshly started game's window ("Trelvix"), chooses Impossible and New Game,
-//       and steers: "loop" circles a small square that never eats, "grow" follows a closed path
+//       and steers: "loop" circles a rectangle that never eats, "grow" follows a closed path
 //       through the board, with safe shortcuts to the blob, until the worm has LENGTH squares,
 //       and then follows the path alone. Reads commands from standard input, one a line:
 //       "pause" and "resume" (the game's Pause Game key, at a tick), "status", "quit".
@@ -275,28 +275,46 @@ public:
         }
     }
 
-    // Around the square with corners (20, 15) and (25, 20), which a fresh game starts on.
+    // Around the rectangle with corners (20, 10) and (28, 28), which a fresh game starts on and
+    // its first blob does not lie on; a turn every 9 to 18 ticks, about as often as in play.
     static int Loop(const WormHead& worm) {
         const int column = worm.X / Step;
         const int row = worm.Y / Step;
-        if (column == 20 && row > 15) {
+        if (column == 20 && row > 10) {
             return DirUp;
         }
-        if (row == 15 && column < 25) {
+        if (row == 10 && column < 28) {
             return DirRight;
         }
-        if (column == 25 && row < 20) {
+        if (column == 28 && row < 28) {
             return DirDown;
         }
         return DirLeft;
     }
 
     static bool OnLoop(int column, int row) {
-        return ((column == 20 || column == 25) && row >= 15 && row <= 20) ||
-               ((row == 15 || row == 20) && column >= 20 && column <= 25);
+        return ((column == 20 || column == 28) && row >= 10 && row <= 28) ||
+               ((row == 10 || row == 28) && column >= 20 && column <= 28);
     }
 
     int Grow(const WormHead& worm, const Blob& blob) const {
+        int best = -1;
+        int bestSkip = 0;
+        for (int direction = DirUp; direction <= DirLeft; ++direction) {
+            const int skip = Skip(worm, blob, direction);
+            if (skip > bestSkip) {
+                best = direction;
+                bestSkip = skip;
+            }
+        }
+        if (best < 0) {
+            Fail("the worm has no safe square ahead");
+        }
+        return best;
+    }
+
+    // How far along the path a step in `direction` takes the head, 0 if the step is not safe.
+    int Skip(const WormHead& worm, const Blob& blob, int direction) const {
         const int head = Order(worm.X / Step, worm.Y / Step);
         const Worm* last = &worm;
         int pending = 0;
@@ -313,29 +331,18 @@ public:
         if (toBlob == 0) {
             toBlob = Squares;
         }
-        int best = -1;
-        int bestSkip = 0;
-        for (int direction = DirUp; direction <= DirLeft; ++direction) {
-            const Square next = Ahead(worm, direction);
-            if (!OnBoard(next) || worm.Covers(next.column * Step, next.row * Step)) {
-                continue;
-            }
-            const int skip = Forward(head, Order(next.column, next.row));
-            if (skip == 0 || skip > free) {
-                continue;
-            }
-            if (skip > 1 && (skip > toBlob || free - skip < pending + 6 + Margin)) {
-                continue;
-            }
-            if (skip > bestSkip) {
-                best = direction;
-                bestSkip = skip;
-            }
+        const Square next = Ahead(worm, direction);
+        if (!OnBoard(next) || worm.Covers(next.column * Step, next.row * Step)) {
+            return 0;
         }
-        if (best < 0) {
-            Fail("the worm has no safe square ahead");
+        const int skip = Forward(head, Order(next.column, next.row));
+        if (skip == 0 || skip > free) {
+            return 0;
         }
-        return best;
+        if (skip > 1 && (skip > toBlob || free - skip < pending + 6 + Margin)) {
+            return 0;
+        }
+        return skip;
     }
 
 private:
@@ -491,7 +498,7 @@ private:
     }
 
     // A tick seen late may not be the game's last: without a turn the game went on straight,
-    // which does no harm where the steering would have gone straight too.
+    // which does no harm where going straight was safe too.
     void CatchUp() {
         for (;;) {
             const Square next = Ahead(game_.worm, game_.worm.Direction);
@@ -499,7 +506,10 @@ private:
                 SquareColour(next) != Black) {
                 return;
             }
-            if (Choose() != game_.worm.Direction) {
+            const bool safe =
+                loop_ ? Choose() == game_.worm.Direction
+                      : steering_.Skip(game_.worm, game_.blob, game_.worm.Direction) > 0;
+            if (!safe) {
                 Fail("fell behind the game where it had to turn, at tick " +
                      std::to_string(ticks_) + ", seen " + std::to_string(gap_) +
                      " ms after the one before");
