@@ -15,6 +15,15 @@
 
 namespace {
 
+// Loading never reaches a dialog.
+class NoDialogs final : public TableDialogs {
+public:
+    QString AskName() override { return {}; }
+    int ShowList(const QStringList& entryLines, bool) override {
+        return static_cast<int>(entryLines.size());
+    }
+};
+
 void LoadTable(benchmark::State& state) {
     QTemporaryDir directory;
     const std::string path = directory.filePath(QStringLiteral("scores.dat")).toStdString();
@@ -28,8 +37,9 @@ void LoadTable(benchmark::State& state) {
         return;
     }
     ::close(fd);
+    NoDialogs dialogs;
     for (auto _ : state) {
-        HighScore scores(path.c_str());
+        HighScore scores(path.c_str(), dialogs);
         benchmark::DoNotOptimize(scores.Count);
     }
     state.counters["file bytes"] = static_cast<double>(size);

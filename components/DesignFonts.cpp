@@ -1,9 +1,7 @@
 #include "components/DesignFonts.h"
 
-#include <QColor>
 #include <QFont>
 #include <QLabel>
-#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,51 +10,38 @@
 #include <algorithm>
 #include <cstdlib>
 
-QFont DesignFont(const QString& family, int height) {
-    QFont font;
-    if (family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0) {
-        // Liberation Mono has Courier New's metrics, so list columns align as designed.
-        font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"),
-                          QStringLiteral("Monospace")});
-        font.setStyleHint(QFont::TypeWriter);
-        font.setFixedPitch(true);
-    } else {
-        font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                          QStringLiteral("Sans Serif")});
-        font.setStyleHint(QFont::SansSerif);
-    }
-    font.setPixelSize(std::max(1, std::abs(height)));
-    return font;
-}
-
 namespace {
 
-void ApplyTo(QWidget* widget) {
-    const QVariant name = widget->property("fontName");
+// Metric twins of the designed families first, so text takes the room it was laid out for.
+void SubstituteDesignFamilies() {
+    static const bool installed = [] {
+        QFont::insertSubstitutions(
+            QStringLiteral("MS Sans Serif"),
+            {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(
+            QStringLiteral("Courier New"),
+            {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+        return true;
+    }();
+    (void)installed;
+}
+
+void ApplyHeight(QWidget* widget) {
     const QVariant height = widget->property("fontHeight");
-    if (name.isValid() || height.isValid()) {
-        widget->setFont(
-            DesignFont(name.isValid() ? name.toString() : QStringLiteral("MS Sans Serif"),
-                       height.isValid() ? height.toInt() : -11));
-    }
-    const QVariant colour = widget->property("fontColor");
-    if (colour.isValid()) {
-        QPalette palette = widget->palette();
-        const QColor c = colour.value<QColor>();
-        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-            palette.setColor(QPalette::Active, role, c);
-            palette.setColor(QPalette::Inactive, role, c);
-        }
-        widget->setPalette(palette);
+    if (height.isValid()) {
+        QFont font = widget->font();
+        font.setPixelSize(std::max(1, std::abs(height.toInt())));
+        widget->setFont(font);
     }
 }
 
 } // namespace
 
 void ApplyDesignFonts(QWidget* root) {
-    ApplyTo(root);
+    SubstituteDesignFamilies();
+    ApplyHeight(root);
     for (QWidget* child : root->findChildren<QWidget*>()) {
-        ApplyTo(child);
+        ApplyHeight(child);
     }
 }
 

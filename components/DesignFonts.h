@@ -1,16 +1,14 @@
 #pragma once
 
-class QFont;
-class QString;
 class QWidget;
 
-// Form descriptions name their fonts as designed: a family, a height in pixels (negative, as the
-// design gives it) and a colour, in the dynamic properties fontName, fontHeight and fontColor.
-// Families this system lacks map to the nearest installed one of the same kind.
-QFont DesignFont(const QString& family, int height);
-
-// Applies those properties to the widget and every descendant that carries them; descendants
-// without their own inherit them as usual.
+// Form descriptions give their fonts as designed: the family and colour in the standard font and
+// palette properties, the height in pixels (negative, as the design gives it) in the dynamic
+// property fontHeight, which a form description cannot hold otherwise. The designed families
+// this system lacks stand in through Qt's font substitution.
+//
+// Sets the height of the widget and of every descendant that carries one; descendants without
+// their own inherit it as usual.
 void ApplyDesignFonts(QWidget* root);
 
 // Labels that carry the dynamic property autoSize (true) take the width of their text in the font

@@ -1,6 +1,5 @@
 #include "components/TBitBtn.h"
 
-#include <QBitmap>
 #include <QDialog>
 #include <QIcon>
 #include <QImage>
@@ -30,8 +29,6 @@ QPixmap OkGlyph(const QColor& colour) {
 } // namespace
 
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
-    // Enter is handled by the dialog, which presses the focused or the default button.
-    setAutoDefault(false);
     setIconSize(QSize(GlyphSize, GlyphSize));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (modalResult_ != mrNone) {
@@ -74,20 +71,14 @@ void TBitBtn::LoadGlyph() {
         return;
     }
     strip = strip.convertToFormat(QImage::Format_ARGB32);
-    const QRgb transparent = strip.pixel(0, strip.height() - 1);
-    for (int y = 0; y < strip.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-        for (int x = 0; x < strip.width(); ++x) {
-            if (line[x] == transparent) {
-                line[x] = qRgba(0, 0, 0, 0);
-            }
-        }
-    }
+    // The lower-left pixel's colour is the transparent one.
+    strip.setAlphaChannel(
+        strip.createMaskFromColor(strip.pixel(0, strip.height() - 1), Qt::MaskOutColor));
+    const QPixmap glyphs = QPixmap::fromImage(strip);
     const int width = strip.width() / numGlyphs_;
-    QIcon icon(QPixmap::fromImage(strip.copy(0, 0, width, strip.height())));
+    QIcon icon(glyphs.copy(0, 0, width, strip.height()));
     if (numGlyphs_ >= 2) {
-        icon.addPixmap(QPixmap::fromImage(strip.copy(width, 0, width, strip.height())),
-                       QIcon::Disabled);
+        icon.addPixmap(glyphs.copy(width, 0, width, strip.height()), QIcon::Disabled);
     }
     setIconSize(QSize(width, strip.height()));
     setIcon(icon);

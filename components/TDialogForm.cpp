@@ -37,26 +37,16 @@ TBitBtn* TDialogForm::FindButton(bool wanted(const TBitBtn&)) const {
 }
 
 void TDialogForm::keyPressEvent(QKeyEvent* event) {
-    TBitBtn* pressed = nullptr;
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        pressed = FindButton([](const TBitBtn& b) { return b.Cancel() && b.isEnabled(); });
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pressed = FindButton([](const TBitBtn& b) { return b.hasFocus() && b.isEnabled(); });
-        if (pressed == nullptr) {
-            pressed = FindButton([](const TBitBtn& b) { return b.isDefault() && b.isEnabled(); });
-        }
-        break;
-    default:
+    // QDialog itself presses the focused or the enabled default button on Enter, but would
+    // reject on Escape: here Escape presses an enabled Cancel button and otherwise does nothing.
+    if (event->key() != Qt::Key_Escape) {
         QDialog::keyPressEvent(event);
         return;
     }
-    // A key that presses nothing must not fall through to QDialog, which would close the dialog.
     event->accept();
-    if (pressed != nullptr) {
-        pressed->click();
+    if (TBitBtn* cancel =
+            FindButton([](const TBitBtn& b) { return b.Cancel() && b.isEnabled(); })) {
+        cancel->click();
     }
 }
 

@@ -5,8 +5,8 @@
 class TBitBtn;
 
 // The base of the modal dialogs. ShowModal returns the modal result; the close box gives
-// mrCancel; Escape presses only an enabled Cancel button and Enter only the focused or an enabled
-// default button, otherwise both keys do nothing.
+// mrCancel; Escape presses only an enabled Cancel button and Enter (QDialog's own handling) only
+// the focused or an enabled default button, otherwise both keys do nothing.
 class TDialogForm : public QDialog {
     Q_OBJECT
 

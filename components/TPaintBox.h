@@ -7,14 +7,6 @@
 
 #include <memory>
 
-// Where board pixel `index` lands on the screen when every grid cell of `step` board pixels takes
-// `cell` device pixels: [begin, end) in device pixels.
-struct DeviceSpan {
-    int begin;
-    int end;
-};
-DeviceSpan MapToDevice(int index, int step, int cell);
-
 // Device pixels per grid cell at a device-pixel ratio: whole pixels, so every cell has one size.
 int DeviceCellSize(int step, qreal devicePixelRatio);
 
@@ -39,19 +31,14 @@ private:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-    void BoardChanged(const QRect& boardRect);
-    bool ScalesOneToOne() const;
-    // The device-pixel copy exists and was made for the screen the box is on now.
-    bool ScaledIsCurrent() const;
-    void RebuildScaled();
-    void RenderScaled(const QRect& boardRect);
-    QRect WidgetRectFor(const QRect& boardRect) const;
+    // Where the board shows, in widget coordinates: 1:1, or on a HiDPI screen scaled so that
+    // every grid cell covers the same whole number of device pixels, centred in the box.
+    QRectF ShownRect() const;
+    // The widget pixels that show a rectangle of the board.
+    QRect ShownArea(const QRect& boardRect) const;
 
     QImage board_;
-    QImage scaled_; // device-pixel copy of board_, used when the screen does not map it 1:1
     int gridStep_ = 1;
-    int cell_ = 1;
-    QPoint offset_; // device pixels that centre the scaled board in the widget
     std::unique_ptr<TCanvas> canvas_;
 
 public:

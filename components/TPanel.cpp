@@ -1,6 +1,7 @@
 #include "components/TPanel.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -10,14 +11,7 @@ void DrawBevel(QPainter& painter, QRect& frame, TPanel::Bevel bevel, const QPale
     if (bevel == TPanel::bvNone) {
         return;
     }
-    const QColor light = palette.color(QPalette::Light);
-    const QColor dark = palette.color(QPalette::Dark);
-    const QColor& topLeft = bevel == TPanel::bvRaised ? light : dark;
-    const QColor& bottomRight = bevel == TPanel::bvRaised ? dark : light;
-    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), topLeft);
-    painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), topLeft);
-    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), bottomRight);
-    painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), bottomRight);
+    qDrawShadePanel(&painter, frame, palette, bevel == TPanel::bvLowered, 1);
     frame.adjust(1, 1, -1, -1);
 }
 

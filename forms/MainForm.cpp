@@ -5,6 +5,7 @@
 #include "components/MenuKeys.h"
 #include "forms/AboutForm.h"
 #include "forms/HelpForm.h"
+#include "forms/HighScoreDialogs.h"
 #include "game/Blob.h"
 #include "game/NextRandom.h"
 #include "game/WormHead.h"
@@ -17,8 +18,6 @@
 #include <QMenu>
 #include <QTimer>
 
-#include <vector>
-
 TWormForm* WormForm = nullptr;
 
 namespace {
@@ -27,9 +26,11 @@ const QString IdleCaption = QStringLiteral("Trelvix");
 const QString RecordCaption = QStringLiteral("Trelvix (H)");
 const QString PanelCaption = QStringLiteral("Trelvix v1.0");
 
+HighScoreDialogs TheScoreDialogs;
+
+// Only the arrows steer; every other key still counts as a key press.
 std::uint16_t VirtualKeyOf(const QKeyEvent& event) {
-    const int key = event.key();
-    switch (key) {
+    switch (event.key()) {
     case Qt::Key_Left:
         return VK_LEFT;
     case Qt::Key_Up:
@@ -39,16 +40,8 @@ std::uint16_t VirtualKeyOf(const QKeyEvent& event) {
     case Qt::Key_Down:
         return VK_DOWN;
     default:
-        break;
+        return VK_OTHER;
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-        return static_cast<std::uint16_t>(112 + key - Qt::Key_F1);
-    }
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
-        return static_cast<std::uint16_t>(key);
-    }
-    // Any other key still counts as a key press; only the arrows steer.
-    return 0xFF;
 }
 
 } // namespace
@@ -68,9 +61,6 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     for (QMenu* menu : {File, Difficulty, Help}) {
         menu->setFont(font());
     }
-    for (QWidget* child : findChildren<QWidget*>()) {
-        child->setFocusPolicy(Qt::NoFocus);
-    }
 
     // The four levels show as radio items.
     auto* levels = new QActionGroup(this);
@@ -89,7 +79,7 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     KeyTaken = false;
     TheWorm = new WormHead(DirUp, 100, 100, 5);
     TheBlob = new Blob(0, 0, 5, 0);
-    HiScores = new HighScore("scores.dat");
+    HiScores = new HighScore("scores.dat", TheScoreDialogs);
     Score = 0;
 }
 
@@ -137,6 +127,10 @@ void TWormForm::WriteStatusLine() {
         QString::asprintf("1UP:%d, HS:%d, B:%d", Score, HiScores->Best(), TheBlob->Value));
 }
 
+BoardSize TWormForm::Board() const {
+    return {PaintBox1->width(), PaintBox1->height()};
+}
+
 void TWormForm::UpdateWorm(QObject*) {
     TCanvas* canvas = PaintBox1->Canvas;
     canvas->Pen->Color = clWhite;
@@ -144,22 +138,17 @@ void TWormForm::UpdateWorm(QObject*) {
     PaintBox1Paint(nullptr);
 
     TheWorm->Move();
-    TheBlob->Value = std::max(TheBlob->Value - 1, 0);
+    Rules::LowerValue(*TheBlob);
 
-    const std::int32_t x = TheWorm->X;
-    const std::int32_t y = TheWorm->Y;
-    const std::int32_t size = TheWorm->Size;
-    if (x < 0 || x + size > PaintBox1->width() || y < 0 || y + size > PaintBox1->height()) {
+    if (Rules::LeavesBoard(*TheWorm, Board())) {
         FileEndClick(nullptr);
         return;
     }
 
-    if (x == TheBlob->X && y == TheBlob->Y) {
+    if (Rules::Eats(*TheWorm, *TheBlob)) {
         Score += TheBlob->Value;
         PlaceBlob();
-        for (int i = 0; i < 6; ++i) {
-            TheWorm->Grow();
-        }
+        Rules::GrowAfterMeal(*TheWorm);
         DrawAll = true;
     }
 
@@ -170,7 +159,7 @@ void TWormForm::UpdateWorm(QObject*) {
         return;
     }
 
-    if (HiScores->Best() < Score && windowTitle() == IdleCaption) {
+    if (Rules::BeatsRecord(Score, HiScores->Best()) && windowTitle() == IdleCaption) {
         setWindowTitle(RecordCaption);
     }
 
@@ -182,67 +171,12 @@ void TWormForm::UpdateWorm(QObject*) {
     KeyTaken = false;
 }
 
-bool TWormForm::AnySquareFree() const {
-    const int columns = PaintBox1->width() / TheBlob->Size;
-    const int rows = PaintBox1->height() / TheBlob->Size;
-    std::vector<bool> covered(static_cast<std::size_t>(columns) * rows, false);
-    std::size_t coveredCount = 0;
-    for (const Worm* square = TheWorm->Next; square != nullptr; square = square->Next) {
-        if (square->X % TheBlob->Size != 0 || square->Y % TheBlob->Size != 0) {
-            continue;
-        }
-        const int column = square->X / TheBlob->Size;
-        const int row = square->Y / TheBlob->Size;
-        if (column < 0 || column >= columns || row < 0 || row >= rows) {
-            continue;
-        }
-        const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
-        if (!covered[cell]) {
-            covered[cell] = true;
-            ++coveredCount;
-        }
-    }
-    return coveredCount < covered.size();
-}
-
 void TWormForm::PlaceBlob() {
-    // A body that covers every square would make the search below draw forever. That body leaves
-    // the head no square of its own either, so the tick's self-hit test ends the game next.
-    if (!AnySquareFree()) {
-        return;
-    }
-    do {
-        const int columns = PaintBox1->width() / TheBlob->Size;
-        const int column = columns != 0 ? NextRandom() % columns : 0;
-        TheBlob->X = column * TheBlob->Size;
-        const int rows = PaintBox1->height() / TheBlob->Size;
-        const int row = rows != 0 ? NextRandom() % rows : 0;
-        TheBlob->Y = row * TheBlob->Size;
-    } while (TheWorm->Covers(TheBlob->X, TheBlob->Y));
-    TheBlob->Value = NextRandom() % 100 + 50;
+    Rules::PlaceBlob(*TheBlob, *TheWorm, Board(), NextRandom);
 }
 
 void TWormForm::FormKeyDown(QObject*, std::uint16_t& Key, Qt::KeyboardModifiers) {
-    if (KeyTaken) {
-        return;
-    }
-    switch (Key) {
-    case VK_LEFT:
-        TheWorm->SetDirection(DirLeft);
-        break;
-    case VK_UP:
-        TheWorm->SetDirection(DirUp);
-        break;
-    case VK_RIGHT:
-        TheWorm->SetDirection(DirRight);
-        break;
-    case VK_DOWN:
-        TheWorm->SetDirection(DirDown);
-        break;
-    default:
-        break;
-    }
-    KeyTaken = true;
+    Rules::SteerOnce(*TheWorm, Key, KeyTaken);
 }
 
 void TWormForm::FileNewClick(QObject*) {
@@ -335,10 +269,8 @@ void TWormForm::FilePauseClick(QObject*) {
 }
 
 void TWormForm::SetLevel(QAction* level, int interval) {
-    for (QAction* item :
-         {DifficultyEasy, DifficultyMedium, DifficultyTricky, DifficultyImpossible}) {
-        item->setChecked(item == level);
-    }
+    // The exclusive action group takes the mark off the other three levels.
+    level->setChecked(true);
     // QTimer restarts a running timer even for an unchanged interval; the marked level chosen
     // again (or its key held down) must not delay the next tick.
     if (Timer->interval() != interval) {

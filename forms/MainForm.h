@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/TCanvas.h"
+#include "game/Rules.h"
 
 #include <QMainWindow>
 
@@ -9,21 +10,13 @@
 
 #include "ui_MainForm.h"
 
-class Blob;
 class HighScore;
 class QTimer;
-class WormHead;
 
-// What the window does after it has closed; the game leaves it as it is.
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// What the window does after it has closed: the main window is freed, which ends the program.
+enum TCloseAction { caFree };
 
-// Virtual-key codes of the keys the game tells apart.
-constexpr std::uint16_t VK_LEFT = 37;
-constexpr std::uint16_t VK_UP = 38;
-constexpr std::uint16_t VK_RIGHT = 39;
-constexpr std::uint16_t VK_DOWN = 40;
-
-// The game's main window: the board, the menu, the status line and the rules of play.
+// The game's main window: the board, the menu and the status line around the rules of play.
 class TWormForm : public QMainWindow, public Ui::TWormForm {
     Q_OBJECT
 
@@ -71,7 +64,7 @@ private:
     void SetLevel(QAction* level, int interval);
     void WriteStatusLine();
     void DrawSquare(TCanvas* canvas, std::int32_t x, std::int32_t y, std::int32_t size);
-    bool AnySquareFree() const;
+    BoardSize Board() const;
 };
 
 extern TWormForm* WormForm;

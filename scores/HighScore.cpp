@@ -1,14 +1,11 @@
 #include "scores/HighScore.h"
 
-#include "forms/NameForm.h"
-#include "forms/ScoreForm.h"
 #include "scores/ScoreFile.h"
 #include "scores/ScoreFormat.h"
 
 #include <QByteArray>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
@@ -45,8 +42,8 @@ QString EntryLine(int position, const char* name, std::int32_t score, bool marke
 
 } // namespace
 
-HighScore::HighScore(const char* fileName)
-    : Names{}, Scores{}, Count(0), FileName{}, Writable(true) {
+HighScore::HighScore(const char* fileName, TableDialogs& dialogs)
+    : Names{}, Scores{}, Count(0), FileName{}, Writable(true), dialogs_(dialogs) {
     std::strncpy(FileName, fileName, sizeof FileName - 1);
 
     std::string text;
@@ -91,9 +88,8 @@ void HighScore::AddScore(std::int32_t score) {
         return;
     }
 
-    NameDialog->ShowModal();
     // Taken however the dialog was closed.
-    const QByteArray name = NameDialog->NameEntry->text().toLocal8Bit();
+    const QByteArray name = dialogs_.AskName().toLocal8Bit();
 
     for (int i = std::min<int>(Count, MaxEntries - 1); i > place; --i) {
         std::memcpy(Names[i], Names[i - 1], sizeof Names[i]);
@@ -110,17 +106,12 @@ void HighScore::AddScore(std::int32_t score) {
 }
 
 void HighScore::ShowTable(std::int32_t mark) {
-    ScoreDialog->ClearList->setEnabled(Count != 0);
-    QListWidget* list = ScoreDialog->ListBox;
-    list->clear();
-    list->addItem(QString::fromLatin1(ScoreListHeader));
-    list->addItem(QString());
+    QStringList lines;
     for (int i = 0; i < Count; ++i) {
-        list->addItem(EntryLine(i + 1, Names[i], Scores[i], i == mark));
+        lines << EntryLine(i + 1, Names[i], Scores[i], i == mark);
     }
-    ScoreDialog->ShowModal();
-    // Only the header and the empty line left: the player cleared the list, or it was empty.
-    if (list->count() == 2) {
+    // No entry left: the player cleared the list, or it was empty.
+    if (dialogs_.ShowList(lines, Count != 0) == 0) {
         Count = 0;
         Save();
     }

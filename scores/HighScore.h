@@ -1,12 +1,15 @@
 #pragma once
 
+#include "scores/TableDialogs.h"
+
 #include <cstdint>
 
 // The ten best scores with their players' names, bound to one plain-text file (ScoreFormat.h)
 // that is read once, when the table is built, and written whole after every change.
 class HighScore {
 public:
-    explicit HighScore(const char* fileName);
+    // The table asks for names and shows itself through `dialogs`, which must outlive it.
+    HighScore(const char* fileName, TableDialogs& dialogs);
 
     void Save();
     // Inserts a qualifying score after asking for the player's name, saves, and shows the list
@@ -26,4 +29,7 @@ public:
     char FileName[1024];
     // False when the file could not be read or is no regular file: it is then never written.
     bool Writable;
+
+private:
+    TableDialogs& dialogs_;
 };

@@ -1,6 +1,7 @@
 // The built program under a virtual X server, driven with real key presses.
 #include "tests/e2e/Screenshots.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,6 +54,20 @@ class EndToEndTest : public QObject {
         return std::nullopt;
     }
 
+    // Waits until the program shows `count` windows, an open menu's popup counted.
+    bool WaitForWindows(int count, int timeoutMs) {
+        const QStringList search = {"search", "--onlyvisible", "--pid",
+                                    QString::number(game_.processId())};
+        QDeadlineTimer deadline(timeoutMs);
+        while (Run("xdotool", search).trimmed().split('\n').size() < count) {
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QTest::qWait(20);
+        }
+        return true;
+    }
+
     // Starts the program in `dir` and returns its main window's id once it shows.
     QString StartGame(const QTemporaryDir& dir, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -93,7 +108,9 @@ class EndToEndTest : public QObject {
         const int x = at.captured(1).toInt() + 12;
         const int y = at.captured(2).toInt() + 8;
         Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-        QTest::qWait(300);
+        if (!WaitForWindows(2, 5000)) {
+            return false; // the menu did not open
+        }
         Run("xdotool", {"key", "Up", "Return"});
         return game_.waitForFinished(10000);
     }

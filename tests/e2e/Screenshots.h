@@ -1,15 +1,12 @@
 #pragma once
 
+#include "tests/ui/BoardPixels.h"
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
 
-#include <functional>
-
 // What a screenshot of the game shows, found by its pixels.
-
-inline const QRgb Black = qRgb(0, 0, 0);
-inline const QRgb Green = qRgb(0, 128, 0);
 
 inline bool IsRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
@@ -36,14 +33,4 @@ inline QList<QPoint> SquaresOf(const QImage& shot, QRgb colour) {
         }
     }
     return corners;
-}
-
-inline int CountPixels(const QImage& shot, const std::function<bool(QRgb)>& wanted) {
-    int count = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            count += wanted(shot.pixel(x, y));
-        }
-    }
-    return count;
 }

@@ -11,8 +11,6 @@
 
 #include "UiTestSupport.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -25,14 +23,10 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace {
 
-const QRgb White = qRgb(255, 255, 255);
-const QRgb Black = qRgb(0, 0, 0);
-const QRgb Green = qRgb(0, 128, 0);
 const QRgb Red = qRgb(255, 0, 0);
 
 // Records the regions of the paint events a widget receives.
@@ -174,15 +168,9 @@ private Q_SLOTS:
         panel.setCaption("Trelvix v1.0");
 
         auto countRed = [&] {
-            const QImage shot = panel.grab().toImage();
-            int red = 0;
-            for (int y = 0; y < shot.height(); ++y) {
-                for (int x = 0; x < shot.width(); ++x) {
-                    const QColor c = shot.pixelColor(x, y);
-                    red += c.red() > 200 && c.green() < 100 && c.blue() < 100;
-                }
-            }
-            return red;
+            return CountPixels(panel.grab().toImage(), [](QRgb c) {
+                return qRed(c) > 200 && qGreen(c) < 100 && qBlue(c) < 100;
+            });
         };
         child->show();
         QCOMPARE(countRed(), 0);
@@ -199,7 +187,9 @@ private Q_SLOTS:
         strip.fill(qRgb(128, 128, 0));
         strip.setPixel(9, 9, qRgb(200, 0, 0));
         strip.setPixel(27, 9, qRgb(255, 255, 255));
-        const QString path = QDir::temp().filePath("trelvix-glyph-test.png");
+        const ScopedWorkingDirectory dir;
+        QVERIFY(dir.IsEntered());
+        const QString path = "glyph.png";
         QVERIFY(strip.save(path));
         TBitBtn button;
         button.setGlyph(path);
@@ -209,7 +199,6 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(enabled.pixel(0, 0)), 0);
         QCOMPARE(enabled.pixel(9, 9), qRgb(200, 0, 0));
         QCOMPARE(disabled.pixel(9, 9), qRgb(255, 255, 255));
-        QFile::remove(path);
     }
 
     void okKindIsCaptionedDefaultAndGivesResultOne() {
@@ -251,9 +240,7 @@ private Q_SLOTS:
         dialog.ok->setEnabled(okEnabled);
         dialog.cancel->setEnabled(cancelEnabled);
         QSignalSpy cancelClicks(dialog.cancel, &QAbstractButton::clicked);
-        int result = -1;
-        WhenModal([&](QWidget* modal) {
-            QCOMPARE(modal, &dialog);
+        const DialogAnswers answer(&dialog, [&](QWidget* modal) {
             dialog.edit->setFocus();
             QTest::keyClick(modal, Qt::Key(key));
             QCOMPARE(cancelClicks.count(), wantCancelClicks);
@@ -262,13 +249,13 @@ private Q_SLOTS:
                 dialog.close();
             }
         });
-        result = dialog.ShowModal();
+        const int result = dialog.ShowModal();
         QCOMPARE(result, wantResult == -1 ? mrCancel : wantResult);
     }
 
     void closeBoxGivesCancelResult() {
         TwoButtonDialog dialog;
-        WhenModal([&](QWidget* modal) { modal->close(); });
+        const DialogAnswers answer(&dialog, [](QWidget* modal) { modal->close(); });
         QCOMPARE(dialog.ShowModal(), mrCancel);
         QVERIFY(!dialog.isVisible());
     }
@@ -298,7 +285,6 @@ private Q_SLOTS:
         int cursor = -1;
         QString typed;
         const auto look = [&](QWidget* modal) {
-            QTRY_VERIFY(modal->isActiveWindow());
             if (how == "tab") {
                 dialog.ok->setFocus();
                 QTest::keyClick(modal, Qt::Key_Tab); // to the cancel button
@@ -311,12 +297,15 @@ private Q_SLOTS:
             typed = dialog.edit->text();
             modal->close();
         };
+        DialogAnswers answers;
         if (how == "again") {
-            WhenModal([](QWidget* modal) { modal->close(); });
+            answers.Then(&dialog, [](QWidget* modal) { modal->close(); });
+        }
+        answers.Then(&dialog, look);
+        dialog.ShowModal();
+        if (how == "again") {
             dialog.ShowModal();
         }
-        WhenModal(look);
-        dialog.ShowModal();
         QCOMPARE(wasSelected, selected);
         QCOMPARE(typed, selected ? QString("x") : QString("Adax"));
         if (!selected) {
@@ -345,7 +334,7 @@ private Q_SLOTS:
         list->addItems({"Header", "", "1      Ada"});
         int shownRow = -2;
         int selected = -1;
-        WhenModal([&](QWidget* modal) {
+        DialogAnswers answers(&dialog, [&](QWidget* modal) {
             QTRY_VERIFY(list->hasFocus());
             if (how == "click") {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -359,7 +348,7 @@ private Q_SLOTS:
         if (how == "refill") {
             list->clear();
             list->addItems({"Header", ""});
-            WhenModal([&](QWidget* modal) {
+            answers.Then(&dialog, [&](QWidget* modal) {
                 QTRY_VERIFY(list->hasFocus());
                 shownRow = list->currentRow();
                 selected = int(list->selectedItems().size());
@@ -419,15 +408,16 @@ private Q_SLOTS:
         thrower.setSingleShot(true);
         connect(&thrower, &QTimer::timeout, [] { throw Exception("Something broke"); });
         QString caption, text;
-        QTimer::singleShot(50, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box != nullptr);
+        DialogAnswers answers;
+        answers.Then<QMessageBox>([&](QWidget* modal) {
+            auto* box = static_cast<QMessageBox*>(modal);
             caption = box->windowTitle();
             text = box->text();
             box->accept();
         });
         thrower.start(0);
-        QTRY_COMPARE(text, QString("Something broke"));
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(text, QString("Something broke"));
         QCOMPARE(caption, QString("Trelvix v1.0"));
         bool stillRunning = false;
         QTimer::singleShot(0, [&] { stillRunning = true; });

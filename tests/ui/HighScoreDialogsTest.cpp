@@ -1,15 +1,15 @@
+#include "forms/HighScoreDialogs.h"
 #include "components/TApplication.h"
 #include "forms/NameForm.h"
 #include "forms/ScoreForm.h"
 #include "scores/HighScore.h"
 
+#include "UiTestSupport.h"
+
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
+#include <QFontInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -18,14 +18,10 @@
 namespace {
 
 const char* const File = "scores.dat";
+HighScoreDialogs Dialogs;
 const QString Header = "Pos    Name                    Score";
 
 using Scores = QList<int>;
-
-QByteArray FileBytes() {
-    QFile file(File);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 // The file of a table whose entries are named P0, P1, ... and hold `scores`.
 QByteArray TableFile(const QStringList& names, const Scores& scores) {
@@ -45,13 +41,10 @@ QStringList NumberedNames(int count) {
 }
 
 std::unique_ptr<HighScore> TableOf(const Scores& scores) {
-    QFile file(File);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(TableFile(NumberedNames(scores.size()), scores)) < 0) {
+    if (!WriteFile(File, TableFile(NumberedNames(scores.size()), scores))) {
         return nullptr;
     }
-    file.close();
-    return std::make_unique<HighScore>(File);
+    return std::make_unique<HighScore>(File, Dialogs);
 }
 
 QStringList ListLines() {
@@ -81,33 +74,31 @@ class HighScoreDialogsTest : public QObject {
     Q_OBJECT
 
 private:
-    // Answers whichever score dialog is open, from inside its modal loop.
-    void Answer() {
-        QWidget* modal = QApplication::activeModalWidget();
-        // Keys reach a dialog only once it is the active window with its focus set.
-        if (answering_ || (modal != NameDialog && modal != ScoreDialog) ||
-            !modal->isActiveWindow()) {
-            return;
+    // Adds `score` to the table, answering the name prompt and then the list when the score
+    // `qualifies`; no dialog may open when it does not.
+    void AddScore(HighScore& table, int score, bool qualifies = true) {
+        DialogAnswers answers;
+        if (qualifies) {
+            answers.Then(NameDialog, [this](QWidget*) {
+                ++nameShown_;
+                answerName_();
+            });
+            answers.Then(ScoreDialog, [this](QWidget*) { AnswerList(); });
         }
-        answering_ = true;
-        if (modal == NameDialog) {
-            ++nameShown_;
-            answerName_();
-        } else {
-            ++scoreShown_;
-            answerScore_();
-        }
-        // A failed check inside an answer must not leave the test waiting on an open dialog.
-        if (modal->isVisible()) {
-            modal->close();
-        }
-        answering_ = false;
+        table.AddScore(score);
     }
 
-    QTemporaryDir* dir_ = nullptr;
-    QString previous_;
-    QTimer watcher_;
-    bool answering_ = false;
+    void ShowTable(HighScore& table, int mark) {
+        const DialogAnswers answer(ScoreDialog, [this](QWidget*) { AnswerList(); });
+        table.ShowTable(mark);
+    }
+
+    void AnswerList() {
+        ++scoreShown_;
+        answerScore_();
+    }
+
+    std::unique_ptr<ScopedWorkingDirectory> dir_;
     int nameShown_ = 0;
     int scoreShown_ = 0;
     std::function<void()> answerName_;
@@ -115,17 +106,10 @@ private:
     QStringList shownLines_;
 
 private Q_SLOTS:
-    void initTestCase() {
-        connect(&watcher_, &QTimer::timeout, this, &HighScoreDialogsTest::Answer);
-        watcher_.start(5);
-    }
-
     // Fresh dialogs, as at start-up, and a directory of the test's own.
     void init() {
-        dir_ = new QTemporaryDir;
-        QVERIFY(dir_->isValid());
-        previous_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir_->path()));
+        dir_ = std::make_unique<ScopedWorkingDirectory>();
+        QVERIFY(dir_->IsEntered());
         NameDialog = new TNameDialog(nullptr);
         ScoreDialog = new TScoreDialog(nullptr);
         nameShown_ = scoreShown_ = 0;
@@ -145,8 +129,7 @@ private Q_SLOTS:
         delete ScoreDialog;
         NameDialog = nullptr;
         ScoreDialog = nullptr;
-        QDir::setCurrent(previous_);
-        delete dir_;
+        dir_.reset();
     }
 
     void dialogsAreBuiltAsDesigned() {
@@ -165,7 +148,7 @@ private Q_SLOTS:
             label.boundingRect(QRect(0, 0, 202, 1000), Qt::TextWordWrap, NameDialog->Label1->text())
                     .height() <= NameDialog->Label1->height(),
             "the text must fit its label on two lines");
-        QVERIFY(ScoreDialog->ListBox->font().fixedPitch());
+        QVERIFY(QFontInfo(ScoreDialog->ListBox->font()).fixedPitch());
         const QImage glyph = ScoreDialog->ClearList->icon().pixmap(18, 18).toImage();
         QCOMPARE(qAlpha(glyph.pixel(0, 17)), 0);
         QVERIFY(qRed(glyph.pixel(1, 9)) > 100 && qGreen(glyph.pixel(1, 9)) < 50);
@@ -198,18 +181,18 @@ private Q_SLOTS:
 
         auto table = TableOf(before);
         QVERIFY(table != nullptr);
-        const QByteArray old = FileBytes();
-        table->AddScore(score);
+        const QByteArray old = ReadFile(File);
+        AddScore(*table, score, place >= 0);
 
         QCOMPARE(nameShown_, place < 0 ? 0 : 1);
         QCOMPARE(scoreShown_, place < 0 ? 0 : 1);
         if (place < 0) {
-            QCOMPARE(FileBytes(), old);
+            QCOMPARE(ReadFile(File), old);
             return;
         }
         QStringList names = NumberedNames(before.size());
         names.insert(place, "New");
-        QCOMPARE(FileBytes(), TableFile(names, after));
+        QCOMPARE(ReadFile(File), TableFile(names, after));
         QCOMPARE(table->Count, after.size());
         QCOMPARE(table->Best(), after.front());
         // The new entry, and only it, is marked: list line place + 3 (header and empty line).
@@ -251,7 +234,7 @@ private Q_SLOTS:
         QFETCH(int, mark);
         QFETCH(QStringList, lines);
 
-        HighScore table(File);
+        HighScore table(File, Dialogs);
         table.Count = scores.size();
         for (int i = 0; i < scores.size(); ++i) {
             std::strcpy(table.Names[i], names[i].toLocal8Bit().constData());
@@ -266,7 +249,7 @@ private Q_SLOTS:
             currentRow = ScoreDialog->ListBox->currentRow();
             Press(ScoreDialog, Qt::Key_Return);
         };
-        table.ShowTable(mark);
+        ShowTable(table, mark);
         QCOMPARE(shownLines_, QStringList({Header, ""}) + lines);
         QVERIFY(clearEnabled);
         QCOMPARE(currentRow, -1);
@@ -290,7 +273,7 @@ private Q_SLOTS:
             Press(NameDialog, Qt::Key_Return);
             QVERIFY(!NameDialog->isVisible());
         };
-        table->AddScore(50);
+        AddScore(*table, 50);
         QCOMPARE(table->Names[0], "Zoe");
 
         // The second prompt of the run offers the name typed at the first.
@@ -307,9 +290,9 @@ private Q_SLOTS:
             Type(NameDialog, "2");
             Press(NameDialog, Qt::Key_Return);
         };
-        table->AddScore(40);
+        AddScore(*table, 40);
         QCOMPARE(nameShown_, 2);
-        QCOMPARE(FileBytes(), QByteArray("2\r\nZoe\r\n50\r\nZoe2\r\n40\r\n"));
+        QCOMPARE(ReadFile(File), QByteArray("2\r\nZoe\r\n50\r\nZoe2\r\n40\r\n"));
     }
 
     void closeBoxStillTakesTheName_data() {
@@ -325,9 +308,9 @@ private Q_SLOTS:
             Type(NameDialog, typed);
             NameDialog->close();
         };
-        table->AddScore(7);
+        AddScore(*table, 7);
         QCOMPARE(table->Count, 1);
-        QCOMPARE(FileBytes(), "1\r\n" + typed.toUtf8() + "\r\n7\r\n");
+        QCOMPARE(ReadFile(File), "1\r\n" + typed.toUtf8() + "\r\n7\r\n");
     }
 
     void nameBoxRefusesWhatCannotBeStored() {
@@ -375,11 +358,8 @@ private Q_SLOTS:
         QFETCH(bool, closeBox);
         QFETCH(QByteArray, after);
 
-        QFile out(File);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(file);
-        out.close();
-        HighScore table(File);
+        QVERIFY(WriteFile(File, file));
+        HighScore table(File, Dialogs);
         const int count = table.Count;
         answerScore_ = [&] {
             QCOMPARE(ScoreDialog->ClearList->isEnabled(), count != 0);
@@ -395,9 +375,9 @@ private Q_SLOTS:
                 QTest::mouseClick(ScoreDialog->BitBtn1, Qt::LeftButton);
             }
         };
-        table.ShowTable(-1);
+        ShowTable(table, -1);
         QCOMPARE(scoreShown_, 1);
-        QCOMPARE(FileBytes(), after);
+        QCOMPARE(ReadFile(File), after);
         QCOMPARE(table.Best(), after == "0\r\n" ? 0 : 250);
     }
 
@@ -414,8 +394,8 @@ private Q_SLOTS:
             QVERIFY2(ScoreDialog->isVisible(), "Escape must do nothing once Clear List is off");
             Press(ScoreDialog, Qt::Key_Return);
         };
-        table->ShowTable(-1);
-        QCOMPARE(FileBytes(), QByteArray("0\r\n"));
+        ShowTable(*table, -1);
+        QCOMPARE(ReadFile(File), QByteArray("0\r\n"));
         QCOMPARE(table->Best(), 0);
     }
 };

@@ -7,9 +7,7 @@
 
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -166,8 +164,7 @@ private Q_SLOTS:
         auto dialog = MakeDialog(which);
         auto* ok = dialog->findChild<TBitBtn*>("BitBtn1");
         bool focused = false;
-        WhenModal([&](QWidget* modal) {
-            QVERIFY(QTest::qWaitForWindowActive(modal));
+        const DialogAnswers answer(dialog.get(), [&](QWidget* modal) {
             focused = modal->focusWidget() == ok;
             if (byEnter) {
                 QTest::keyClick(modal, Qt::Key_Return);
@@ -189,7 +186,7 @@ private Q_SLOTS:
     void closeBoxGivesCancel() {
         QFETCH(QString, which);
         auto dialog = MakeDialog(which);
-        WhenModal([](QWidget* modal) { modal->close(); });
+        const DialogAnswers answer(dialog.get(), [](QWidget* modal) { modal->close(); });
         QCOMPARE(dialog->ShowModal(), mrCancel);
         QVERIFY(!dialog->isVisible());
     }
@@ -197,12 +194,11 @@ private Q_SLOTS:
     // Escape has no Cancel button to press, so it must leave the dialog open.
     void escapeDoesNotCloseTheDialog() {
         THelpDialog dialog(nullptr);
-        WhenModal([](QWidget* modal) {
+        const DialogAnswers answer(&dialog, [](QWidget* modal) {
             QTest::keyClick(modal, Qt::Key_Escape);
-            QTimer::singleShot(0, [modal] {
-                QVERIFY(modal->isVisible());
-                QTest::keyClick(modal, Qt::Key_Return);
-            });
+            QCoreApplication::processEvents(); // a close the key posted would happen here
+            QVERIFY(modal->isVisible());
+            QTest::keyClick(modal, Qt::Key_Return);
         });
         QCOMPARE(dialog.ShowModal(), mrOk);
     }
@@ -215,8 +211,7 @@ private Q_SLOTS:
         QImage shots[2];
         QWidget* focus[2] = {};
         for (int showing = 0; showing < 2; ++showing) {
-            WhenModal([&, showing](QWidget* modal) {
-                QVERIFY(QTest::qWaitForWindowActive(modal));
+            const DialogAnswers answer(dialog.get(), [&, showing](QWidget* modal) {
                 shots[showing] = modal->grab().toImage();
                 focus[showing] = modal->focusWidget();
                 // The first showing ends by the close box, the second by OK.

@@ -10,75 +10,36 @@
 
 #include "UiTestSupport.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
-
-namespace {
-
-const QRgb White = qRgb(255, 255, 255);
-const QRgb Black = qRgb(0, 0, 0);
-const QRgb Green = qRgb(0, 128, 0);
-
-// Every pixel of the 5 x 5 square at (x, y) has this colour.
-bool SquareIs(const QImage& board, int x, int y, QRgb colour) {
-    for (int dy = 0; dy < 5; ++dy) {
-        for (int dx = 0; dx < 5; ++dx) {
-            if (board.pixel(x + dx, y + dy) != colour) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-int SquaresOfColour(const QImage& board, QRgb colour) {
-    int count = 0;
-    for (int y = 0; y < 150; y += 5) {
-        for (int x = 0; x < 150; x += 5) {
-            count += SquareIs(board, x, y, colour);
-        }
-    }
-    return count;
-}
-
-void WriteFile(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 class MainFormTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScopedWorkingDirectory> dir_;
     TWormForm* form_ = nullptr;
     int namePrompts_ = 0;
     bool timerActiveAtPrompt_ = false;
     QWidget* modalAtPrompt_ = nullptr;
     bool infoShownAtPrompt_ = false;
-    bool answering_ = false;
 
     // Builds a window in a fresh directory holding `scores`, as at a fresh start of the program.
     void StartFresh(const QByteArray& scores = QByteArray()) {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        QVERIFY(QDir::setCurrent(dir_->path()));
+        dir_.reset(); // back where it was before the new one is entered
+        dir_ = std::make_unique<ScopedWorkingDirectory>();
+        QVERIFY(dir_->IsEntered());
         if (!scores.isEmpty()) {
-            WriteFile("scores.dat", scores);
+            QVERIFY(WriteFile("scores.dat", scores));
         }
         ResetRandomForTesting();
         form_ = new TWormForm(nullptr);
@@ -97,28 +58,18 @@ class MainFormTest : public QObject {
 
     QString StatusLine() const { return form_->StatusBar->currentMessage(); }
 
-    // Answers every name prompt with `name` and closes the list that follows.
-    void AnswerScoreDialogs(const QString& name = "Ada") {
-        answering_ = true;
-        QTimer::singleShot(0, this, [this, name] {
-            if (!answering_) {
-                return;
-            }
-            if (NameDialog->isVisible()) {
-                ++namePrompts_;
-                timerActiveAtPrompt_ = form_->Timer->isActive();
-                modalAtPrompt_ = QApplication::activeModalWidget();
-                infoShownAtPrompt_ = AboutBox->isVisible() || HelpDialog->isVisible();
-                NameDialog->NameEntry->setText(name);
-                QTest::keyClick(NameDialog, Qt::Key_Return);
-            }
-            if (ScoreDialog->isVisible()) {
-                answering_ = false;
-                ScoreDialog->close();
-                return;
-            }
-            AnswerScoreDialogs(name);
+    // Answers the name prompt with `name` and closes the list that follows.
+    std::unique_ptr<DialogAnswers> AnswerScoreDialogs(const QString& name = "Ada") {
+        auto answers = std::make_unique<DialogAnswers>(NameDialog, [this, name](QWidget*) {
+            ++namePrompts_;
+            timerActiveAtPrompt_ = form_->Timer->isActive();
+            modalAtPrompt_ = QApplication::activeModalWidget();
+            infoShownAtPrompt_ = AboutBox->isVisible() || HelpDialog->isVisible();
+            NameDialog->NameEntry->setText(name);
+            QTest::keyClick(NameDialog, Qt::Key_Return);
         });
+        answers->Then(ScoreDialog, [](QWidget* list) { list->close(); });
+        return answers;
     }
 
     // From a fresh start the first blob lies at (80, 40): 12 ticks up, then 4 left, eats it.
@@ -144,7 +95,6 @@ private Q_SLOTS:
             form_ = nullptr;
         }
         namePrompts_ = 0;
-        answering_ = false;
         dir_.reset();
     }
 
@@ -169,6 +119,39 @@ private Q_SLOTS:
         QVERIFY(form_->FileViewHighScores->isEnabled());
         QCOMPARE(StatusLine(), QString());
         QCOMPARE(ReadFile("scores.dat"), QByteArray("0\r\n"));
+    }
+
+    // A menu item under the mouse sends the window its (empty) status tip; the status line of the
+    // game must stay as it is.
+    void hoveringTheMenuLeavesTheStatusLine() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        const QString line = StatusLine();
+        QVERIFY(!line.isEmpty());
+        for (QAction* item :
+             {form_->FileNew, form_->FilePause, form_->DifficultyTricky, form_->HelpAbout}) {
+            item->showStatusText(form_->MainMenu);
+            QCOMPARE(StatusLine(), line);
+        }
+    }
+
+    // Whatever the player clicks in the window, the arrows still reach the game.
+    void clickingAControlLeavesTheArrowsToTheGame() {
+        StartFresh();
+        Press(Qt::Key_F2);
+        for (QWidget* control : form_->findChildren<QWidget*>()) {
+            // The menu bar opens its menus on a click, and the player steers them on purpose.
+            if (!control->isVisible() || qobject_cast<QMenuBar*>(control) != nullptr ||
+                qobject_cast<QMenu*>(control) != nullptr) {
+                continue;
+            }
+            QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(1, 1));
+            form_->TheWorm->Direction = DirUp;
+            form_->KeyTaken = false;
+            Press(Qt::Key_Left);
+            QVERIFY2(form_->TheWorm->Direction == DirLeft,
+                     qPrintable(control->objectName() + " took the arrow key"));
+        }
     }
 
     void firstGameIsReproducibleAndScoresTheFallingValue() {
@@ -238,7 +221,7 @@ private Q_SLOTS:
         Press(Qt::Key_Right);
         Tick();
         QVERIFY(form_->Timer->isActive());
-        AnswerScoreDialogs();
+        const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_Up); // back onto the body
         Tick();
         QVERIFY(!form_->Timer->isActive());
@@ -295,7 +278,7 @@ private Q_SLOTS:
         PlayToFirstMeal();
         QCOMPARE(form_->Score, 74);
         QCOMPARE(form_->windowTitle(), caption);
-        AnswerScoreDialogs();
+        const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
         QCOMPARE(form_->windowTitle(), QString("Trelvix"));
     }
@@ -311,7 +294,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         StartFresh();
         PlayToFirstMeal();
-        AnswerScoreDialogs("Ada");
+        const auto answers = AnswerScoreDialogs("Ada");
         if (how == "command") {
             Press(Qt::Key_F4);
         } else if (how == "paused") {
@@ -456,7 +439,7 @@ private Q_SLOTS:
         Tick();
         QCOMPARE(form_->Score, 58);
         QCOMPARE(form_->TheWorm->Length(), 7);
-        AnswerScoreDialogs();
+        const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
     }
 
@@ -479,7 +462,7 @@ private Q_SLOTS:
         StartFresh();
         PlayToFirstMeal();
         Tick(6);
-        AnswerScoreDialogs();
+        const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
         QCOMPARE(form_->TheWorm->Length(), 7);
 
@@ -513,7 +496,7 @@ private Q_SLOTS:
         const QImage board = form_->PaintBox1->Picture();
         QCOMPARE(SquaresOfColour(board, Black), 7);
         QVERIFY(SquareIs(board, form_->TheBlob->X, form_->TheBlob->Y, Green));
-        AnswerScoreDialogs();
+        const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
     }
 
@@ -530,16 +513,11 @@ private Q_SLOTS:
         Press(Qt::Key_F12);
         QWidget* info = which == "About" ? static_cast<QWidget*>(AboutBox) : HelpDialog;
         QSignalSpy ticks(form_->Timer, &QTimer::timeout);
-        WhenModal([&](QWidget* modal) {
-            auto closeAll = qScopeGuard([&] {
-                for (QWidget* dialog : {static_cast<QWidget*>(NameDialog),
-                                        static_cast<QWidget*>(ScoreDialog), info}) {
-                    dialog->close();
-                }
-            });
-            QCOMPARE(modal, info);
-            AnswerScoreDialogs(); // the game ends behind the dialog, which stays open
-            QTRY_VERIFY_WITH_TIMEOUT(namePrompts_ == 1 && !answering_, 5000);
+        const DialogAnswers answer(info, [&](QWidget*) {
+            // The game ends behind the dialog, on its own timer, and the dialog stays open.
+            const auto scores = AnswerScoreDialogs();
+            QTRY_VERIFY_WITH_TIMEOUT(scores->Done(), 5000);
+            QCOMPARE(namePrompts_, 1);
             QVERIFY(info->isVisible());
         });
         if (which == "About") {
@@ -587,7 +565,7 @@ private Q_SLOTS:
         const QImage shown = form_->PaintBox1->grab().toImage().convertToFormat(before.format());
         QCOMPARE(shown, before);
         QCOMPARE(SquaresOfColour(shown, Black), 7);
-        AnswerScoreDialogs();
+        const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
     }
 
@@ -663,7 +641,7 @@ private Q_SLOTS:
             Press(Qt::Key_F3);
         }
         QSignalSpy ticks(form_->Timer, &QTimer::timeout);
-        AnswerScoreDialogs(); // counts any prompt that should not come
+        const DialogAnswers none; // a prompt that should not come fails the test
         if (closeBox) {
             form_->close();
         } else {
@@ -672,9 +650,9 @@ private Q_SLOTS:
         QVERIFY(!form_->isVisible());
         QVERIFY(!form_->Timer->isActive());
         QCOMPARE(form_->TheWorm, nullptr);
-        QTest::qWait(400);
+        // Two of the game's intervals pass without a tick: a span of time is what is checked.
+        QVERIFY(!ticks.wait(2 * form_->Timer->interval()));
         QCOMPARE(ticks.count(), 0);
-        QCOMPARE(namePrompts_, 0);
         QCOMPARE(ReadFile("scores.dat"), QByteArray("1\r\nBo\r\n10\r\n"));
     }
 };

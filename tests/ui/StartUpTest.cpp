@@ -10,14 +10,10 @@
 
 #include "UiTestSupport.h"
 
-#include <QDir>
-#include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdlib>
 #include <typeinfo>
@@ -41,13 +37,10 @@ std::vector<QWidget*> VisibleWindows() {
 class StartUpTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    ScopedWorkingDirectory dir_;
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
-        QVERIFY(QDir::setCurrent(dir_.path()));
-    }
+    void initTestCase() { QVERIFY(dir_.IsEntered()); }
 
     void cleanup() { Application->BeforeCreateForm = nullptr; }
 
@@ -56,11 +49,11 @@ private Q_SLOTS:
         Application->BeforeCreateForm = [&](const std::type_info& form) { order.push_back(&form); };
         std::vector<QWidget*> shown;
         QRect frame;
-        QTimer::singleShot(0, [&] {
+        DialogAnswers answers;
+        answers.Then<TWormForm>([&](QWidget* window) {
             shown = VisibleWindows();
-            QVERIFY(QTest::qWaitForWindowActive(WormForm));
-            frame = WormForm->frameGeometry();
-            WormForm->close();
+            frame = window->frameGeometry();
+            window->close();
         });
         QCOMPARE(RunTrelvix(*Application), 0);
 
@@ -102,19 +95,15 @@ private Q_SLOTS:
         int boxes = 0;
         QString caption, message;
         std::vector<QWidget*> shown;
-        std::function<void()> answer = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                QTimer::singleShot(10, answer);
-                return;
-            }
+        DialogAnswers answers;
+        answers.Then<QMessageBox>([&](QWidget* modal) {
+            auto* box = static_cast<QMessageBox*>(modal);
             ++boxes;
             caption = box->windowTitle();
             message = box->text();
             shown = VisibleWindows();
             box->accept();
-        };
-        QTimer::singleShot(0, answer);
+        });
         QCOMPARE(RunTrelvix(*Application), 0);
 
         QCOMPARE(boxes, 1);
@@ -131,14 +120,11 @@ private Q_SLOTS:
 
     void closingDuringAGameOffersNothingAndWritesNothing() {
         const QByteArray table = "1\r\nBo\r\n10\r\n";
-        {
-            QFile file("scores.dat");
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(table);
-        }
-        bool prompted = false;
+        QVERIFY(WriteFile("scores.dat", table));
         ResetRandomForTesting();
-        QTimer::singleShot(0, [&] {
+        // No prompt may open once the window is closed: one that does fails the test.
+        DialogAnswers answers;
+        answers.Then<TWormForm>([&](QWidget*) {
             WormForm->FileNew->trigger();
             // The first blob of a fresh start is eaten on the 16th tick: a positive score.
             for (int i = 0; i < 12; ++i) {
@@ -150,11 +136,9 @@ private Q_SLOTS:
                 WormForm->UpdateWorm();
             }
             QVERIFY(WormForm->Score > 0);
-            QTimer::singleShot(0, [&] { prompted = QApplication::activeModalWidget() != nullptr; });
             WormForm->close();
         });
         QCOMPARE(RunTrelvix(*Application), 0);
-        QVERIFY(!prompted);
         QVERIFY(!WormForm->Timer->isActive());
         QCOMPARE(ReadFile("scores.dat"), table);
     }

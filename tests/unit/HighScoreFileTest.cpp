@@ -55,7 +55,7 @@ class ScoreFileRead : public ScoreFileTest, public ::testing::WithParamInterface
 TEST_P(ScoreFileRead, ReadsAndWritesBack) {
     const ReadCase& c = GetParam();
     WriteBytes(File, c.file);
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     ASSERT_EQ(table.Count, c.count);
     for (int i = 0; i < c.count; ++i) {
         EXPECT_EQ(table.Names[i], c.entries[i].first) << "entry " << i;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScoreFileTest, MissingFileIsCreatedHoldingTheEmptyTable) {
     const mode_t previousMask = ::umask(022);
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     ::umask(previousMask);
     EXPECT_EQ(table.Count, 0);
     EXPECT_EQ(table.Best(), 0);
@@ -138,7 +138,7 @@ TEST_F(ScoreFileTest, MissingFileIsCreatedHoldingTheEmptyTable) {
 }
 
 TEST_F(ScoreFileTest, ExampleTableIsWrittenByteForByte) {
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     table.Count = 2;
     std::strcpy(table.Names[0], "Alpha");
     table.Scores[0] = 250;
@@ -149,7 +149,7 @@ TEST_F(ScoreFileTest, ExampleTableIsWrittenByteForByte) {
 }
 
 TEST_F(ScoreFileTest, WriterNeverBreaksANameLine) {
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     table.Count = 1;
     std::strcpy(table.Names[0], "A\rB\nC\x1a"
                                 "D");
@@ -161,7 +161,7 @@ TEST_F(ScoreFileTest, WriterNeverBreaksANameLine) {
 TEST_F(ScoreFileTest, SaveKeepsTheModeOfAnExistingFile) {
     WriteBytes(File, Example);
     ASSERT_EQ(::chmod(File, 0640), 0);
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     table.Scores[0] = 260;
     table.Save();
     EXPECT_EQ(ModeOf(File), 0640u);

@@ -34,7 +34,7 @@ void Fill(HighScore& table, int which) {
 
 // Saves the two tables in turn until killed; says "ready" just before the first save.
 [[noreturn]] void SaveForEver(int ready) {
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     ::write(ready, "r", 1);
     ::close(ready);
     for (int which = 1;; which = 1 - which) {
@@ -50,7 +50,7 @@ TEST_F(ScoreFileTest, KilledSavesLeaveOneWholeTableAndNoLeftovers) {
     ASSERT_TRUE(memory.isValid());
     ASSERT_TRUE(QDir::setCurrent(memory.path()));
 
-    HighScore tables(File);
+    HighScore tables(File, Dialogs);
     Fill(tables, 1);
     tables.Save();
     const std::string newTable = ReadBytes(File);

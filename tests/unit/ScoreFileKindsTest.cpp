@@ -26,7 +26,7 @@ const std::string Changed = "2\r\nAlpha\r\n260\r\nBeta\r\n90\r\n";
 
 // Loads the table at `path`, raises the best score to 260 and saves.
 void LoadChangeAndSave(const char* path) {
-    HighScore table(path);
+    HighScore table(path, Dialogs);
     table.Scores[0] = 260;
     table.Save();
 }
@@ -57,7 +57,7 @@ TEST_F(ScoreFileTest, UnreadableFileGivesAnEmptyTableAndIsNeverWritten) {
         if (::chmod(File, 0200) != 0) {
             return std::string("chmod");
         }
-        HighScore table(File);
+        HighScore table(File, Dialogs);
         const int count = table.Count;
         table.Count = 1;
         table.Save();
@@ -92,7 +92,7 @@ TEST_P(LinkedScoreFile, IsSavedThroughTheLink) {
     }
     ASSERT_EQ(::symlink(c.target, File), 0);
 
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     EXPECT_EQ(table.Count, c.exists ? 2 : 0);
     table.Count = 2;
     std::strcpy(table.Names[0], "Alpha");
@@ -159,7 +159,7 @@ TEST_P(SpecialScoreFile, IsLeftAsItIs) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status)) << "loading or saving did not finish";
 
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     EXPECT_EQ(table.Count, 0);
     EXPECT_EQ(StatusOf(File).st_mode & S_IFMT, kind);
     EXPECT_EQ(Entries(), File) << "nothing may be created beside it";
@@ -208,7 +208,7 @@ TEST_F(ScoreFileTest, FileOfAnotherOwnerKeepsItsOwnerAndGroup) {
 TEST_F(ScoreFileTest, LongFileIsReadOnlyUpToTheBound) {
     // The first score line lies just past 64 KiB, so it reads as missing.
     WriteBytes(File, "2\r\n" + std::string(64 * 1024, 'n') + "\r\n7\r\nBeta\r\n90\r\n");
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     EXPECT_EQ(table.Count, 2);
     EXPECT_EQ(std::strlen(table.Names[0]), 255u);
     EXPECT_EQ(table.Scores[0], 0);
@@ -232,7 +232,7 @@ TEST_F(ScoreFileTest, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
     names.sort();
     const std::string expected = names.join(QLatin1Char(' ')).toStdString();
 
-    HighScore table(File);
+    HighScore table(File, Dialogs);
     EXPECT_EQ(Entries(), expected) << "at start";
 
     WriteBytes("scores.dat.Qw3rTy", Example);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scores/TableDialogs.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,20 @@
 #include <unistd.h>
 
 inline const char* const File = "scores.dat";
+
+// The file's tests never reach a dialog.
+class NoDialogs final : public TableDialogs {
+public:
+    QString AskName() override {
+        ADD_FAILURE() << "asked for a name";
+        return {};
+    }
+    int ShowList(const QStringList& entryLines, bool) override {
+        ADD_FAILURE() << "showed the list";
+        return static_cast<int>(entryLines.size());
+    }
+};
+inline NoDialogs Dialogs;
 
 inline std::string ReadBytes(const char* path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,7 +10,9 @@
 #include "game/Blob.h"
 #include "game/WormHead.h"
 #include "tests/e2e/Screenshots.h"
+#include "tests/ui/UiTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -40,15 +42,14 @@ QImage Screenshot() {
                : QImage(dir.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
 }
 
-// Takes screenshots until one satisfies `done`; the last one taken either way.
+// Takes screenshots until one satisfies `done`, for at most ten seconds; the last one taken
+// either way.
 QImage WaitForPicture(const std::function<bool(const QImage&)>& done) {
-    QImage shot;
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    const QDeadlineTimer deadline(10000);
+    QImage shot = Screenshot();
+    while ((shot.isNull() || !done(shot)) && !deadline.hasExpired()) {
+        QTest::qWait(20);
         shot = Screenshot();
-        if (!shot.isNull() && done(shot)) {
-            break;
-        }
-        QTest::qWait(100);
     }
     return shot;
 }
@@ -190,16 +191,14 @@ private Q_SLOTS:
         QTest::keyClick(WormForm->windowHandle(), Qt::Key_F4);
         QVERIFY(!WormForm->Timer->isActive());
         QTRY_VERIFY(!answerer_.isActive());
-        QFile scores("scores.dat");
-        QVERIFY(scores.open(QIODevice::ReadOnly));
-        QCOMPARE(scores.readAll(), QString("1\r\nWayland\r\n%1\r\n").arg(score).toLatin1());
+        QCOMPARE(ReadFile("scores.dat"), QString("1\r\nWayland\r\n%1\r\n").arg(score).toLatin1());
     }
 };
 
 // The windows are built and run as the program does; the cases run inside its message loop.
 int main(int argc, char** argv) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    const ScopedWorkingDirectory dir;
+    if (!dir.IsEntered()) {
         return 1;
     }
     TApplication application;
