@@ -1,5 +1,7 @@
 // One game tick (UpdateWorm with its two paints and the repaint it asks for) and the full redraw,
-// at worm lengths 1, 100 and 900, on Qt's offscreen platform.
+// at worm lengths 1, 100 and 900, on Qt's offscreen platform: with the caches warm from the tick
+// before, and cold, as they are after the 40 ms between two ticks in play.
+#include "bench/BoardCycle.h"
 #include "components/Colors.h"
 #include "forms/MainForm.h"
 #include "game/Blob.h"
@@ -13,40 +15,65 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <random>
 #include <vector>
 
 namespace {
 
-struct Cell {
-    int column;
-    int row;
-};
-
-// A closed path through all 900 squares: along the top row, snaking down through columns 1 to
-// 29, and back up column 0. A worm that follows it never meets itself or a wall.
-std::vector<Cell> BoardCycle() {
-    std::vector<Cell> cycle;
-    for (int column = 0; column < 30; ++column) {
-        cycle.push_back({column, 0});
-    }
-    for (int row = 1; row < 30; ++row) {
-        for (int i = 1; i < 30; ++i) {
-            cycle.push_back({row % 2 == 1 ? 30 - i : i, row});
-        }
-    }
-    for (int row = 29; row >= 1; --row) {
-        cycle.push_back({0, row});
-    }
-    return cycle;
-}
+// How the worm's squares came to be: all at once, so that they lie one after another in memory,
+// or six at a time over a game, among everything else the program allocates and frees meanwhile.
+enum class Body { AllAtOnce, Played };
 
 class Game {
 public:
-    explicit Game(int length) : cycle_(BoardCycle()) {
+    explicit Game(int length, Body body = Body::AllAtOnce) : cycle_(BoardCycle()) {
+        for (std::size_t i = 0; i < cycle_.size(); ++i) {
+            const Cell& from = cycle_[i];
+            const Cell& to = cycle_[(i + 1) % cycle_.size()];
+            direction_[from.row * 30 + from.column] = to.column > from.column   ? DirRight
+                                                      : to.column < from.column ? DirLeft
+                                                      : to.row > from.row       ? DirDown
+                                                                                : DirUp;
+        }
         form_ = new TWormForm(nullptr);
         form_->show();
         form_->FileNewClick();
+        form_->TheBlob->X = ParkingPosition; // never eaten, so the worm keeps its length
+        form_->Timer->stop();
+        if (body == Body::Played) {
+            GrowAsInPlay(length);
+        } else {
+            GrowAllAtOnce(length);
+        }
+        Tick(); // the first tick's full redraw
+        QApplication::processEvents();
+        if (form_->FileNew->isEnabled() || form_->TheWorm->Length() != length) {
+            std::fprintf(stderr, "tick_benchmark: the worm of length %d died\n", length);
+            std::exit(1);
+        }
+    }
+    ~Game() {
+        form_->close();
+        delete form_;
+    }
+
+    void Steer() {
+        WormHead& worm = *form_->TheWorm;
+        worm.Direction = direction_[(worm.Y / 5) * 30 + worm.X / 5];
+    }
+
+    void Tick() {
+        Steer();
+        form_->UpdateWorm();
+    }
+
+    TWormForm* form_;
+
+private:
+    void GrowAllAtOnce(int length) {
         WormHead& worm = *form_->TheWorm;
         for (int i = 1; i < length; ++i) {
             worm.Grow();
@@ -57,36 +84,46 @@ public:
             square->X = cycle_[position].column * 5;
             square->Y = cycle_[position].row * 5;
         }
-        for (std::size_t i = 0; i < cycle_.size(); ++i) {
-            const Cell& from = cycle_[i];
-            const Cell& to = cycle_[(i + 1) % cycle_.size()];
-            direction_[from.row * 30 + from.column] = to.column > from.column   ? DirRight
-                                                      : to.column < from.column ? DirLeft
-                                                      : to.row > from.row       ? DirDown
-                                                                                : DirUp;
-        }
-        form_->TheBlob->X = ParkingPosition; // never eaten, so the worm keeps its length
-        form_->Timer->stop();
-        Tick(); // the first tick's full redraw
-        QApplication::processEvents();
-    }
-    ~Game() {
-        form_->close();
-        delete form_;
     }
 
-    void Tick() {
+    // Moves along the cycle, eating every 40 ticks, while other blocks of the sizes a Qt program
+    // allocates come and go, so the squares end up scattered over the heap as in a real game.
+    void GrowAsInPlay(int length) {
         WormHead& worm = *form_->TheWorm;
-        worm.Direction = direction_[(worm.Y / 5) * 30 + worm.X / 5];
-        form_->UpdateWorm();
+        worm.X = cycle_[0].column * 5;
+        worm.Y = cycle_[0].row * 5;
+        std::mt19937 random(2024);
+        int squares = 1;
+        for (int tick = 0; squares < length || tick % 40 < 6; ++tick) {
+            for (int i = 0; i < 6 && tick % 40 == 0 && squares < length; ++i, ++squares) {
+                worm.Grow();
+            }
+            Tick();
+            QApplication::processEvents();
+            for (int i = 0; i < 3; ++i) {
+                others_.push_back(std::make_unique<char[]>(16 + random() % 240));
+            }
+            while (others_.size() > 4000) {
+                std::swap(others_[random() % others_.size()], others_.back());
+                others_.pop_back();
+            }
+        }
     }
 
-    TWormForm* form_;
-
-private:
     std::vector<Cell> cycle_;
     std::array<int, 900> direction_{};
+    std::vector<std::unique_ptr<char[]>> others_;
 };
+
+// Walking a buffer far larger than the last-level cache leaves none of the game's data cached.
+void EvictCaches() {
+    static std::vector<char> buffer(std::size_t{256} << 20, 1);
+    char sum = 0;
+    for (std::size_t i = 0; i < buffer.size(); i += 64) {
+        sum = static_cast<char>(sum + buffer[i]);
+    }
+    benchmark::DoNotOptimize(sum);
+}
 
 void BM_Tick(benchmark::State& state) {
     Game game(static_cast<int>(state.range(0)));
@@ -99,6 +136,39 @@ void BM_Tick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Tick)->Arg(1)->Arg(100)->Arg(900);
+
+void BM_TickCold(benchmark::State& state) {
+    Game game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
+        game.Tick();
+        QApplication::processEvents();
+    }
+}
+// Few iterations: each one walks the eviction buffer untimed.
+BENCHMARK(BM_TickCold)
+    ->ArgNames({"length", "played"})
+    ->ArgsProduct({{1, 100, 900}, {0, 1}})
+    ->Iterations(300);
+
+// The chain's step alone, cold: the part of the tick that grows with the worm.
+void BM_MoveCold(benchmark::State& state) {
+    Game game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
+    WormHead& worm = *game.form_->TheWorm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        game.Steer();
+        state.ResumeTiming();
+        worm.Move();
+    }
+}
+BENCHMARK(BM_MoveCold)
+    ->ArgNames({"length", "played"})
+    ->ArgsProduct({{1, 100, 900}, {0, 1}})
+    ->Iterations(300);
 
 void BM_TickPaints(benchmark::State& state) {
     Game game(static_cast<int>(state.range(0)));

@@ -63,7 +63,14 @@ void WormHead::Reset() {
 
 void WormHead::Grow() {
     // If the allocation throws, nothing has been linked yet and the chain stays whole.
-    Worm* square = new Worm(tail_, nullptr, Size);
+    if (usedInLastBlock_ == BlockSquares) {
+        blocks_.push_back(std::make_unique<Worm[]>(BlockSquares));
+        usedInLastBlock_ = 0;
+    }
+    Worm* square = &blocks_.back()[usedInLastBlock_++];
+    square->Prev = tail_;
+    square->Next = nullptr;
+    square->Size = Size;
     tail_->Next = square;
     tail_ = square;
     square->X = ParkingPosition;
@@ -100,12 +107,8 @@ bool WormHead::Covers(std::int32_t x, std::int32_t y) const {
 }
 
 void WormHead::ReleaseBody() {
-    Worm* square = Next;
-    while (square != nullptr) {
-        Worm* next = square->Next;
-        delete square;
-        square = next;
-    }
+    blocks_.clear();
+    usedInLastBlock_ = BlockSquares;
     Prev = nullptr;
     Next = nullptr;
     tail_ = this;

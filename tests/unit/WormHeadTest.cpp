@@ -198,9 +198,25 @@ TEST(WormHead, GrowThatCannotAllocateLeavesTheChainIntact) {
     WormHead worm(DirUp, 100, 100, 5);
     worm.Grow();
     worm.Move();
+    // Squares come in blocks: grow until the next one has to be allocated, which fails.
     allocationsLeft = 0;
-    EXPECT_THROW(worm.Grow(), std::bad_alloc);
-    EXPECT_EQ(worm.Length(), 2);
-    EXPECT_EQ(worm.Next->Next, nullptr);
-    EXPECT_EQ(PositionsOf(worm), (std::vector<Position>{{100, 95}, {100, 100}}));
+    std::int32_t grown = 0;
+    EXPECT_THROW(
+        while (grown < 100000) {
+            worm.Grow();
+            ++grown;
+        },
+        std::bad_alloc);
+    allocationsLeft = -1;
+    ASSERT_LT(grown, 100000) << "no allocation was ever made";
+    EXPECT_EQ(worm.Length(), 2 + grown);
+    std::int32_t linked = 1;
+    for (const Worm* square = &worm; square->Next != nullptr; square = square->Next) {
+        EXPECT_EQ(square->Next->Prev, square);
+        ++linked;
+    }
+    EXPECT_EQ(linked, worm.Length());
+    EXPECT_EQ(worm.Tail()->Next, nullptr);
+    EXPECT_EQ(PositionsOf(worm).front(), (Position{100, 95}));
+    EXPECT_EQ(PositionsOf(worm)[1], (Position{100, 100}));
 }
