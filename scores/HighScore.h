@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scores/ScoreFormat.h"
 #include "scores/TableDialogs.h"
 
 #include <cstdint>
@@ -20,8 +21,8 @@ public:
     void ShowTable(std::int32_t mark);
     std::int32_t Best() const;
 
-    static constexpr int MaxEntries = 10;
-    static constexpr int MaxNameLength = 255;
+    static constexpr int MaxEntries = MaxScoreEntries;
+    static constexpr int MaxNameLength = static_cast<int>(MaxScoreNameLength);
 
     char Names[MaxEntries][MaxNameLength + 1];
     std::int32_t Scores[MaxEntries];

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,17 +35,32 @@ private:
     std::size_t drawn_ = 0;
 };
 
-// A worm whose body squares lie on the given squares, head first excluded.
-void LayBody(WormHead& worm, const std::vector<std::pair<std::int32_t, std::int32_t>>& squares) {
-    for (const auto& [x, y] : squares) {
+using Square = std::pair<std::int32_t, std::int32_t>;
+
+// A worm whose body squares, after the head, lie on `squares` in order.
+void LayBody(WormHead& worm, const std::vector<Square>& squares) {
+    for (std::size_t i = 0; i < squares.size(); ++i) {
         worm.Grow();
-        Worm* tail = worm.Next;
-        while (tail->Next != nullptr) {
-            tail = tail->Next;
-        }
-        tail->X = x;
-        tail->Y = y;
     }
+    Worm* square = worm.Next;
+    for (const auto& [x, y] : squares) {
+        square->X = x;
+        square->Y = y;
+        square = square->Next;
+    }
+}
+
+// Every square of the board, row by row, but `left` when it is given.
+std::vector<Square> BoardSquares(std::optional<Square> left = std::nullopt) {
+    std::vector<Square> squares;
+    for (std::int32_t y = 0; y < Board.Height; y += 5) {
+        for (std::int32_t x = 0; x < Board.Width; x += 5) {
+            if (Square{x, y} != left) {
+                squares.emplace_back(x, y);
+            }
+        }
+    }
+    return squares;
 }
 
 } // namespace
@@ -192,13 +209,7 @@ TEST(PlaceBlob, ParkedSquaresCoverNothing) {
 
 TEST(PlaceBlob, ABodyOnEverySquareLeavesTheBlobAndDrawsNothing) {
     WormHead worm(DirUp, 0, 0, 5);
-    std::vector<std::pair<std::int32_t, std::int32_t>> everySquare;
-    for (std::int32_t y = 0; y < 150; y += 5) {
-        for (std::int32_t x = 0; x < 150; x += 5) {
-            everySquare.emplace_back(x, y);
-        }
-    }
-    LayBody(worm, everySquare);
+    LayBody(worm, BoardSquares());
     EXPECT_FALSE(Rules::AnySquareFree(worm, Board, 5));
 
     Blob blob(80, 40, 5, 12);
@@ -212,15 +223,7 @@ TEST(PlaceBlob, ABodyOnEverySquareLeavesTheBlobAndDrawsNothing) {
 
 TEST(PlaceBlob, OneFreeSquareIsFound) {
     WormHead worm(DirUp, 0, 0, 5);
-    std::vector<std::pair<std::int32_t, std::int32_t>> allButOne;
-    for (std::int32_t y = 0; y < 150; y += 5) {
-        for (std::int32_t x = 0; x < 150; x += 5) {
-            if (x != 145 || y != 145) {
-                allButOne.emplace_back(x, y);
-            }
-        }
-    }
-    LayBody(worm, allButOne);
+    LayBody(worm, BoardSquares(Square{145, 145}));
     Blob blob(0, 0, 5, 0);
     ResetRandomForTesting();
     Rules::PlaceBlob(blob, worm, Board, NextRandom);
