@@ -53,33 +53,33 @@ void TBitBtn::setKind(ButtonKind kind) {
 
 void TBitBtn::setGlyph(const QString& imagePath) {
     glyph_ = imagePath;
-    LoadGlyph();
+    strip_ = QPixmap();
+    QImage strip(glyph_);
+    if (!strip.isNull()) {
+        strip = strip.convertToFormat(QImage::Format_ARGB32);
+        // The lower-left pixel's colour is the transparent one.
+        strip.setAlphaChannel(
+            strip.createMaskFromColor(strip.pixel(0, strip.height() - 1), Qt::MaskOutColor));
+        strip_ = QPixmap::fromImage(strip);
+    }
+    SplitGlyph();
 }
 
 void TBitBtn::setNumGlyphs(int count) {
     numGlyphs_ = std::max(1, count);
-    LoadGlyph();
+    SplitGlyph();
 }
 
-void TBitBtn::LoadGlyph() {
+void TBitBtn::SplitGlyph() {
     // NumGlyphs may be set before the glyph itself.
-    if (glyph_.isEmpty()) {
+    if (strip_.isNull()) {
         return;
     }
-    QImage strip(glyph_);
-    if (strip.isNull()) {
-        return;
-    }
-    strip = strip.convertToFormat(QImage::Format_ARGB32);
-    // The lower-left pixel's colour is the transparent one.
-    strip.setAlphaChannel(
-        strip.createMaskFromColor(strip.pixel(0, strip.height() - 1), Qt::MaskOutColor));
-    const QPixmap glyphs = QPixmap::fromImage(strip);
-    const int width = strip.width() / numGlyphs_;
-    QIcon icon(glyphs.copy(0, 0, width, strip.height()));
+    const int width = strip_.width() / numGlyphs_;
+    QIcon icon(strip_.copy(0, 0, width, strip_.height()));
     if (numGlyphs_ >= 2) {
-        icon.addPixmap(glyphs.copy(width, 0, width, strip.height()), QIcon::Disabled);
+        icon.addPixmap(strip_.copy(width, 0, width, strip_.height()), QIcon::Disabled);
     }
-    setIconSize(QSize(width, strip.height()));
+    setIconSize(QSize(width, strip_.height()));
     setIcon(icon);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPushButton>
 
 // Modal results a button can give its dialog.
@@ -36,11 +37,13 @@ public:
     void setNumGlyphs(int count);
 
 private:
-    void LoadGlyph();
+    // Cuts the pictures out of the glyph image, read once however often NumGlyphs changes.
+    void SplitGlyph();
 
     ButtonKind kind_ = bkCustom;
     int modalResult_ = mrNone;
     bool cancel_ = false;
     QString glyph_;
+    QPixmap strip_;
     int numGlyphs_ = 1;
 };

@@ -14,8 +14,12 @@ TDialogForm::TDialogForm(QWidget* parent)
 
 void TDialogForm::FinishForm() {
     ApplyDesignFonts(this);
-    AutoSizeLabels(this);
     setFixedSize(size());
+}
+
+void TDialogForm::showEvent(QShowEvent* event) {
+    AutoSizeLabels(this);
+    QDialog::showEvent(event);
 }
 
 int TDialogForm::ShowModal() {

@@ -17,10 +17,14 @@ public:
     void reject() override;
 
 protected:
-    // Called by a subclass once its form description is set up: applies the design fonts, sizes
-    // the labels that ask for it to their text and fixes the window at its designed client size.
+    // Called by a subclass once its form description is set up: applies the design fonts and
+    // fixes the window at its designed client size.
     void FinishForm();
     void keyPressEvent(QKeyEvent* event) override;
+    // Sizes the labels that ask for it to their text. Done at each showing rather than when the
+    // form is built, since measuring text loads the fonts, and every dialog is built at start-up
+    // while few are ever shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     TBitBtn* FindButton(bool wanted(const TBitBtn&)) const;

@@ -3,7 +3,6 @@
 #include "scores/ScoreFormat.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,13 +107,14 @@ bool SaveAtomically(const char* path, std::string_view text, bool isNew) {
 
 // The temporary names of QSaveFile (six letters) and of earlier versions of the game (six
 // letters or digits): the file's name, a dot and the six random characters.
-bool IsTemporaryName(const QString& name, const QString& base) {
-    if (name.size() != base.size() + 7 || !name.startsWith(base + QLatin1Char('.'))) {
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.') {
         return false;
     }
-    const QString random = name.sliced(base.size() + 1);
-    return std::all_of(random.begin(), random.end(),
-                       [](QChar c) { return c.unicode() < 128 && (c.isLetter() || c.isDigit()); });
+    const std::string_view random = name.substr(base.size() + 1);
+    return std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
 }
 
 // A leftover is a plain file of ours with no other link that holds a table exactly as written.
@@ -131,16 +132,23 @@ bool IsLeftover(const QByteArray& path) {
 
 void RemoveLeftoversBeside(const QString& path) {
     const QFileInfo file(path);
-    const QDir directory = file.absoluteDir();
-    const QString base = file.fileName();
-    const QStringList candidates =
-        directory.entryList({base + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : candidates) {
-        const QByteArray candidate = QFile::encodeName(directory.filePath(name));
-        if (IsTemporaryName(name, base) && IsLeftover(candidate)) {
-            ::unlink(candidate.constData());
+    const QByteArray directory = QFile::encodeName(file.absolutePath());
+    const QByteArray base = QFile::encodeName(file.fileName());
+    // Plain readdir: a QDir name filter would load the regular expression engine at every save,
+    // and its listing would look up every entry, for the one or two names that can match.
+    DIR* entries = ::opendir(directory.constData());
+    if (entries == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (IsTemporaryName(entry->d_name, std::string_view(base.constData(), base.size()))) {
+            const QByteArray candidate = directory + '/' + entry->d_name;
+            if (IsLeftover(candidate)) {
+                ::unlink(candidate.constData());
+            }
         }
     }
+    ::closedir(entries);
 }
 
 } // namespace

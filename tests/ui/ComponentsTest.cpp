@@ -360,6 +360,36 @@ private Q_SLOTS:
         QCOMPARE(selected, currentRow < 0 ? 0 : 1);
     }
 
+    // Every row takes ItemHeight pixels whatever its font asks for; 0 leaves it to the font.
+    void listBoxItemHeight_data() {
+        QTest::addColumn<int>("itemHeight");
+        QTest::addColumn<int>("rowHeight");
+        QTest::newRow("fixed below the font's height") << 14 << 14;
+        QTest::newRow("fixed above it") << 40 << 40;
+        QTest::newRow("the font's") << 0 << 0;
+    }
+
+    void listBoxItemHeight() {
+        QFETCH(int, itemHeight);
+        QFETCH(int, rowHeight);
+        TListBox list;
+        QFont font = list.font();
+        font.setPixelSize(24);
+        list.setFont(font);
+        list.resize(200, 200);
+        list.addItems({"Header", "", "1      Ada"});
+        list.setItemHeight(itemHeight);
+        list.show();
+        const int fontRow = list.fontMetrics().height();
+        const QRect second = list.visualItemRect(list.item(1));
+        if (rowHeight == 0) {
+            QVERIFY2(second.height() >= fontRow, "a row must fit its font");
+        } else {
+            QCOMPARE(second.height(), rowHeight);
+            QCOMPARE(list.visualItemRect(list.item(2)).top(), second.top() + rowHeight);
+        }
+    }
+
     // Centred on the screen, the whole window counted: a main window's menu bar is laid out
     // only when the window is first shown.
     void screenCentre_data() {

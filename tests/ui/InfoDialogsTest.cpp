@@ -125,6 +125,8 @@ private Q_SLOTS:
         QFETCH(int, pixelSize);
         QFETCH(QColor, colour);
         auto dialog = MakeDialog(which);
+        // Labels take their width when the dialog shows.
+        dialog->show();
         QLabel* text = FindLabel(dialog.get(), label);
         QVERIFY(text != nullptr);
         QCOMPARE(text->pos(), position);

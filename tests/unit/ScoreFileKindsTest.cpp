@@ -220,7 +220,8 @@ TEST_F(ScoreFileTest, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
     WriteBytes(File, Example);
     const QStringList leftovers{"scores.dat.Ab12Cd", "scores.dat.ffzmaw"};
     const QStringList kept{"scores.dat.bak",    "scores.dat.Ab12C",  "scores.dat.Zz9Yy8",
-                           "scores.dat.Two2Ln", "scores.dat.Sym1nk", "other.dat.Ab12Cd"};
+                           "scores.dat.Two2Ln", "scores.dat.Sym1nk", "other.dat.Ab12Cd",
+                           "scores.dat.Ab_12C", "scores.datxAb12Cd"};
     for (const QString& name : leftovers + kept) {
         WriteBytes(name.toLocal8Bit().constData(), Example);
     }
