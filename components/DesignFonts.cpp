@@ -1,5 +1,6 @@
 #include "components/DesignFonts.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -43,6 +44,13 @@ void ApplyDesignFonts(QWidget* root) {
     for (QWidget* child : root->findChildren<QWidget*>()) {
         ApplyHeight(child);
     }
+}
+
+void UseDesignFontByDefault() {
+    SubstituteDesignFamilies();
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
 }
 
 void AutoSizeLabels(QWidget* root) {

@@ -11,6 +11,11 @@ class QWidget;
 // their own inherit it as usual.
 void ApplyDesignFonts(QWidget* root);
 
+// Makes the designed default, MS Sans Serif at 11 pixels, the application's font, so widgets are
+// built in the font their forms give them instead of being built in the desktop's font and
+// measured again, and the desktop's font is never loaded.
+void UseDesignFontByDefault();
+
 // Labels that carry the dynamic property autoSize (true) take the width of their text in the font
 // they now have, keeping their place and height, so a stand-in font never clips them.
 void AutoSizeLabels(QWidget* root);

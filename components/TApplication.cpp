@@ -1,5 +1,6 @@
 #include "components/TApplication.h"
 
+#include "components/DesignFonts.h"
 #include "components/Exception.h"
 #include "components/TDialogForm.h"
 
@@ -17,6 +18,7 @@ char* argumentVector[] = {programName, nullptr};
 
 TApplication::TApplication() : QApplication(argumentCount, argumentVector) {
     Application = this;
+    UseDesignFontByDefault();
 }
 
 TApplication::~TApplication() {

@@ -94,6 +94,7 @@ private Q_SLOTS:
         };
         int boxes = 0;
         QString caption, message;
+        QFont font;
         std::vector<QWidget*> shown;
         DialogAnswers answers;
         answers.Then<QMessageBox>([&](QWidget* modal) {
@@ -101,6 +102,7 @@ private Q_SLOTS:
             ++boxes;
             caption = box->windowTitle();
             message = box->text();
+            font = box->font();
             shown = VisibleWindows();
             box->accept();
         });
@@ -109,6 +111,9 @@ private Q_SLOTS:
         QCOMPARE(boxes, 1);
         QCOMPARE(caption, QString("Trelvix v1.0"));
         QCOMPARE(message, QString("The window could not be built"));
+        // In the forms' own font, which is the application's from the start.
+        QCOMPARE(font.family(), QString("MS Sans Serif"));
+        QCOMPARE(font.pixelSize(), 11);
         QCOMPARE(shown.size(), std::size_t(1)); // the box alone
         const QWidget* const references[] = {WormForm, NameDialog, ScoreDialog, AboutBox,
                                              HelpDialog};
