@@ -1,7 +1,7 @@
 # Runs at install time, once before the files are installed (TRELVIX_RECORD_STEP "before") and once
-# after ("after"). Notes which of the install's directories, and their parents below the prefix,
-# the install had to make, and lists them, deepest first, in install_directories.txt beside
-# CMake's install_manifest.txt, so that scripts/uninstall can remove them again once empty.
+# after ("after"). Notes which of the install's directories, and of their parents, the install had
+# to make, and lists them, deepest first, in install_directories.txt beside CMake's
+# install_manifest.txt, so that scripts/uninstall can remove them again once empty.
 # Installing writes only these two lists into the build tree. CMake rewrites its manifest in place,
 # which fails on one left by an install as another user (sudo); both lists describe the latest
 # install from this build tree, so an earlier one's are removed first.
@@ -17,7 +17,8 @@ if(TRELVIX_RECORD_STEP STREQUAL "before")
             set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
         endif()
         set(dir "$ENV{DESTDIR}${dir}")
-        while(NOT EXISTS "${dir}" AND NOT dir STREQUAL root)
+        # Up to the first that is there, the prefix itself too where installing makes it.
+        while(NOT EXISTS "${dir}")
             list(APPEND TRELVIX_MISSING_DIRS "${dir}")
             get_filename_component(dir "${dir}" DIRECTORY)
         endwhile()
@@ -35,7 +36,7 @@ endforeach()
 if(EXISTS "${record}")
     file(STRINGS "${record}" earlier)
     foreach(dir IN LISTS earlier)
-        string(FIND "${dir}" "${root}/" at)
+        string(FIND "${dir}/" "${root}/" at)
         if(at EQUAL 0 AND IS_DIRECTORY "${dir}")
             list(APPEND made "${dir}")
         endif()
