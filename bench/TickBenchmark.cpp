@@ -27,9 +27,9 @@ namespace {
 // or six at a time over a game, among everything else the program allocates and frees meanwhile.
 enum class Body { AllAtOnce, Played };
 
-class Game {
+class BenchGame {
 public:
-    explicit Game(int length, Body body = Body::AllAtOnce) : cycle_(BoardCycle()) {
+    explicit BenchGame(int length, Body body = Body::AllAtOnce) : cycle_(BoardCycle()) {
         for (std::size_t i = 0; i < cycle_.size(); ++i) {
             const Cell& from = cycle_[i];
             const Cell& to = cycle_[(i + 1) % cycle_.size()];
@@ -41,7 +41,7 @@ public:
         form_ = new TWormForm(nullptr);
         form_->show();
         form_->FileNewClick();
-        form_->TheBlob->X = ParkingPosition; // never eaten, so the worm keeps its length
+        form_->TheGame->TheBlob.X = ParkingPosition; // never eaten, so the worm keeps its length
         form_->Timer->stop();
         if (body == Body::Played) {
             GrowAsInPlay(length);
@@ -50,18 +50,18 @@ public:
         }
         Tick(); // the first tick's full redraw
         QApplication::processEvents();
-        if (form_->FileNew->isEnabled() || form_->TheWorm->Length() != length) {
+        if (form_->FileNew->isEnabled() || form_->TheGame->TheWorm.Length() != length) {
             std::fprintf(stderr, "tick_benchmark: the worm of length %d died\n", length);
             std::exit(1);
         }
     }
-    ~Game() {
+    ~BenchGame() {
         form_->close();
         delete form_;
     }
 
     void Steer() {
-        WormHead& worm = *form_->TheWorm;
+        WormHead& worm = form_->TheGame->TheWorm;
         worm.Direction = direction_[(worm.Y / 5) * 30 + worm.X / 5];
     }
 
@@ -74,7 +74,7 @@ public:
 
 private:
     void GrowAllAtOnce(int length) {
-        WormHead& worm = *form_->TheWorm;
+        WormHead& worm = form_->TheGame->TheWorm;
         for (int i = 1; i < length; ++i) {
             worm.Grow();
         }
@@ -89,7 +89,7 @@ private:
     // Moves along the cycle, eating every 40 ticks, while other blocks of the sizes a Qt program
     // allocates come and go, so the squares end up scattered over the heap as in a real game.
     void GrowAsInPlay(int length) {
-        WormHead& worm = *form_->TheWorm;
+        WormHead& worm = form_->TheGame->TheWorm;
         worm.X = cycle_[0].column * 5;
         worm.Y = cycle_[0].row * 5;
         std::mt19937 random(2024);
@@ -126,7 +126,7 @@ void EvictCaches() {
 }
 
 void BM_Tick(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)));
+    BenchGame game(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         game.Tick();
         QApplication::processEvents(); // the screen update the tick asked for
@@ -138,7 +138,7 @@ void BM_Tick(benchmark::State& state) {
 BENCHMARK(BM_Tick)->Arg(1)->Arg(100)->Arg(900);
 
 void BM_TickCold(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
+    BenchGame game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         EvictCaches();
@@ -155,8 +155,8 @@ BENCHMARK(BM_TickCold)
 
 // The chain's step alone, cold: the part of the tick that grows with the worm.
 void BM_MoveCold(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
-    WormHead& worm = *game.form_->TheWorm;
+    BenchGame game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
+    WormHead& worm = game.form_->TheGame->TheWorm;
     for (auto _ : state) {
         state.PauseTiming();
         EvictCaches();
@@ -171,7 +171,7 @@ BENCHMARK(BM_MoveCold)
     ->Iterations(300);
 
 void BM_TickPaints(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)));
+    BenchGame game(static_cast<int>(state.range(0)));
     TCanvas* canvas = game.form_->PaintBox1->Canvas;
     for (auto _ : state) {
         canvas->Pen->Color = clWhite;
@@ -185,9 +185,9 @@ void BM_TickPaints(benchmark::State& state) {
 BENCHMARK(BM_TickPaints)->Arg(1)->Arg(100)->Arg(900);
 
 void BM_FullRedraw(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)));
+    BenchGame game(static_cast<int>(state.range(0)));
     TCanvas* canvas = game.form_->PaintBox1->Canvas;
-    game.form_->DrawAll = true;
+    game.form_->TheGame->DrawAll = true;
     for (auto _ : state) {
         canvas->Pen->Color = clBlack;
         canvas->Brush->Color = clBlack;

@@ -140,7 +140,7 @@ private Q_SLOTS:
             for (int i = 0; i < 4; ++i) {
                 WormForm->UpdateWorm();
             }
-            QVERIFY(WormForm->Score > 0);
+            QVERIFY(WormForm->TheGame->Score > 0);
             WormForm->close();
         });
         QCOMPARE(RunTrelvix(*Application), 0);
