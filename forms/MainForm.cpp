@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <utility>
+
 TWormForm* WormForm = nullptr;
 
 namespace {
@@ -58,6 +60,25 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     // Menus open as windows of their own, which do not inherit the form's font.
     for (QMenu* menu : {File, Difficulty, Help}) {
         menu->setFont(font());
+    }
+
+    // The menu's commands, bound by member pointer so that a wrong handler name does not build.
+    using Command = void (TWormForm::*)(QObject*);
+    const std::pair<QAction*, Command> commands[] = {
+        {FileNew, &TWormForm::FileNewClick},
+        {FilePause, &TWormForm::FilePauseClick},
+        {FileEnd, &TWormForm::FileEndClick},
+        {FileViewHighScores, &TWormForm::FileViewHighScoresClick},
+        {FileExit, &TWormForm::FileExitClick},
+        {DifficultyEasy, &TWormForm::DifficultyEasyClick},
+        {DifficultyMedium, &TWormForm::DifficultyMediumClick},
+        {DifficultyTricky, &TWormForm::DifficultyTrickyClick},
+        {DifficultyImpossible, &TWormForm::DifficultyImpossibleClick},
+        {HelpIntroduction, &TWormForm::HelpIntroductionClick},
+        {HelpAbout, &TWormForm::HelpAboutClick},
+    };
+    for (const auto& [action, command] : commands) {
+        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(nullptr); });
     }
 
     // The four levels show as radio items.

@@ -27,6 +27,7 @@ public:
 
 TNameDialog::TNameDialog(QWidget* parent) : TDialogForm(parent) {
     setupUi(this);
+    connect(NameEntry, &QLineEdit::textChanged, this, &TNameDialog::NameEntryChange);
     NameEntry->setValidator(new NameValidator(NameEntry));
     FinishForm();
     // The stand-in font runs a little wider than the designed one; narrowed a touch, the text

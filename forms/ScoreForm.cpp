@@ -4,6 +4,7 @@ TScoreDialog* ScoreDialog = nullptr;
 
 TScoreDialog::TScoreDialog(QWidget* parent) : TDialogForm(parent) {
     setupUi(this);
+    connect(ClearList, &QAbstractButton::clicked, this, &TScoreDialog::ClearListClick);
     FinishForm();
 }
 

@@ -81,6 +81,8 @@ class MainFormTest : public QObject {
     }
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void initTestCase() {
         NameDialog = new TNameDialog(nullptr);
         ScoreDialog = new TScoreDialog(nullptr);

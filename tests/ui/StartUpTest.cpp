@@ -40,6 +40,8 @@ class StartUpTest : public QObject {
     ScopedWorkingDirectory dir_;
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void initTestCase() { QVERIFY(dir_.IsEntered()); }
 
     void cleanup() { Application->BeforeCreateForm = nullptr; }

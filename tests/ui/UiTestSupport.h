@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,6 +248,27 @@ inline void StartModalGuard() {
     guard->start(100);
 }
 Q_COREAPP_STARTUP_FUNCTION(StartModalGuard)
+
+// Qt Test's own message handler, to which every message still goes.
+inline QtMessageHandler TestLogHandler = nullptr;
+
+// Qt Test can fail a test on a warning but not on a critical message: a critical one is passed
+// on as a warning, and a test that expects one ignores it as QtWarningMsg.
+inline void PassCriticalAsWarning(QtMsgType type, const QMessageLogContext& context,
+                                  const QString& message) {
+    TestLogHandler(type == QtCriticalMsg ? QtWarningMsg : type, context, message);
+}
+
+// A warning or a critical message from Qt or from us fails the running test function, unless
+// the test expects it with QTest::ignoreMessage. Called from each test class's init().
+inline void FailOnUnexpectedWarnings() {
+    if (TestLogHandler == nullptr) {
+        TestLogHandler = qInstallMessageHandler(PassCriticalAsWarning);
+    }
+    // The offscreen platform says this for every window that is shown: it is no fault of ours.
+    QTest::failOnWarning(QRegularExpression(
+        QStringLiteral(R"(^(?!This plugin does not support propagateSizeHints\(\)$))")));
+}
 
 // A fresh temporary directory as the working directory while this lives; the previous one back
 // and the directory removed at the end.

@@ -105,6 +105,8 @@ class WaylandTest : public QObject {
     }
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void cleanup() {
         answerer_.stop();
         if (game_.state() != QProcess::NotRunning) {
