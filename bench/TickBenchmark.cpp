@@ -4,8 +4,7 @@
 #include "bench/BoardCycle.h"
 #include "components/Colors.h"
 #include "forms/MainForm.h"
-#include "game/Blob.h"
-#include "game/WormHead.h"
+#include "game/Game.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,10 +32,10 @@ public:
         for (std::size_t i = 0; i < cycle_.size(); ++i) {
             const Cell& from = cycle_[i];
             const Cell& to = cycle_[(i + 1) % cycle_.size()];
-            direction_[from.row * 30 + from.column] = to.column > from.column   ? DirRight
-                                                      : to.column < from.column ? DirLeft
-                                                      : to.row > from.row       ? DirDown
-                                                                                : DirUp;
+            direction_[from.row * BoardCells + from.column] = to.column > from.column   ? DirRight
+                                                              : to.column < from.column ? DirLeft
+                                                              : to.row > from.row       ? DirDown
+                                                                                        : DirUp;
         }
         form_ = new TWormForm(nullptr);
         form_->show();
@@ -60,9 +59,12 @@ public:
         delete form_;
     }
 
+    // Along the cycle, through the key gate as a key press would.
     void Steer() {
-        WormHead& worm = form_->TheGame->TheWorm;
-        worm.Direction = direction_[(worm.Y / 5) * 30 + worm.X / 5];
+        static constexpr std::array<std::uint16_t, 4> Keys = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT};
+        const WormHead& worm = form_->TheGame->TheWorm;
+        form_->TheGame->KeyDown(
+            Keys[direction_[(worm.Y / SquareSide) * BoardCells + worm.X / SquareSide]]);
     }
 
     void Tick() {
@@ -81,8 +83,8 @@ private:
         // Head at cycle position length - 1, the body behind it along the cycle.
         int position = length - 1;
         for (Worm* square = &worm; square != nullptr; square = square->Next, --position) {
-            square->X = cycle_[position].column * 5;
-            square->Y = cycle_[position].row * 5;
+            square->X = cycle_[position].column * SquareSide;
+            square->Y = cycle_[position].row * SquareSide;
         }
     }
 
@@ -90,8 +92,8 @@ private:
     // allocates come and go, so the squares end up scattered over the heap as in a real game.
     void GrowAsInPlay(int length) {
         WormHead& worm = form_->TheGame->TheWorm;
-        worm.X = cycle_[0].column * 5;
-        worm.Y = cycle_[0].row * 5;
+        worm.X = cycle_[0].column * SquareSide;
+        worm.Y = cycle_[0].row * SquareSide;
         std::mt19937 random(2024);
         int squares = 1;
         for (int tick = 0; squares < length || tick % 40 < 6; ++tick) {
@@ -111,7 +113,7 @@ private:
     }
 
     std::vector<Cell> cycle_;
-    std::array<int, 900> direction_{};
+    std::array<int, BoardCells * BoardCells> direction_{};
     std::vector<std::unique_ptr<char[]>> others_;
 };
 
@@ -160,6 +162,7 @@ void BM_MoveCold(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         EvictCaches();
+        game.form_->TheGame->CompleteTick(); // opens the key gate for the turn
         game.Steer();
         state.ResumeTiming();
         worm.Move();
@@ -169,6 +172,21 @@ BENCHMARK(BM_MoveCold)
     ->ArgNames({"length", "played"})
     ->ArgsProduct({{1, 100, 900}, {0, 1}})
     ->Iterations(300);
+
+// The game's own tick, the rules without the window: what the tick costs before any painting.
+void BM_GameTick(benchmark::State& state) {
+    BenchGame game(static_cast<int>(state.range(0)));
+    Game& rules = *game.form_->TheGame;
+    for (auto _ : state) {
+        game.Steer();
+        benchmark::DoNotOptimize(rules.Tick());
+        rules.CompleteTick();
+    }
+    if (rules.TheWorm.Length() != state.range(0)) {
+        state.SkipWithError("the worm ate or died during the benchmark");
+    }
+}
+BENCHMARK(BM_GameTick)->Arg(1)->Arg(100)->Arg(900);
 
 void BM_TickPaints(benchmark::State& state) {
     BenchGame game(static_cast<int>(state.range(0)));
