@@ -8,9 +8,13 @@ TScoreDialog::TScoreDialog(QWidget* parent) : TDialogForm(parent) {
     FinishForm();
 }
 
-void TScoreDialog::ClearListClick() {
+void TScoreDialog::StartList() {
     ListBox->clear();
     ListBox->addItem(QString::fromLatin1(ScoreListHeader));
     ListBox->addItem(QString());
+}
+
+void TScoreDialog::ClearListClick() {
+    StartList();
     ClearList->setEnabled(false);
 }
