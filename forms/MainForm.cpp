@@ -181,7 +181,7 @@ void TWormForm::FileNewClick(QObject*) {
     FileEnd->setEnabled(true);
     FileNew->setEnabled(false);
     GameOn = true;
-    Panel1->setText(QString());
+    Panel1->setCaption(QString());
     PaintBox1->setVisible(true);
     PaintBox1->setCursor(Qt::BlankCursor);
     WriteStatusLine();
@@ -196,7 +196,7 @@ void TWormForm::FileEndClick(QObject*) {
     FileNew->setEnabled(true);
     GameOn = false;
     PaintBox1Paint(nullptr);
-    Panel1->setText(PanelCaption);
+    Panel1->setCaption(PanelCaption);
     PaintBox1->setVisible(false);
     if (TheGame->Score > 0) {
         HiScores->AddScore(TheGame->Score);
@@ -247,14 +247,14 @@ void TWormForm::FilePauseClick(QObject*) {
         Timer->stop();
         FilePause->setText(QStringLiteral("Continue Game"));
         GameOn = false;
-        Panel1->setText(QStringLiteral("Paused"));
+        Panel1->setCaption(QStringLiteral("Paused"));
         PaintBox1->setVisible(false);
         FileViewHighScores->setEnabled(true);
     } else {
         Timer->start();
         FilePause->setText(QStringLiteral("Pause Game"));
         GameOn = true;
-        Panel1->setText(QString());
+        Panel1->setCaption(QString());
         PaintBox1->setVisible(true);
         TheGame->Continue();
         FileViewHighScores->setEnabled(false);
