@@ -56,7 +56,7 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     ClientArea->setFixedSize(170, 161);
     StatusBar->setFixedHeight(19);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    KeepArrowKeysFromMenuBar(MainMenu);
+    KeepKeysWithGameWhile(MainMenu, [this] { return Timer->isActive(); });
     // Menus open as windows of their own, which do not inherit the form's font.
     for (QMenu* menu : {File, Difficulty, Help}) {
         menu->setFont(font());
