@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -24,10 +25,24 @@ private:
     const TListBox* list_;
 };
 
+// A line laid out in columns of spaces, as a screen reader should say it: the runs of padding
+// between the columns read as commas.
+QString SpokenLine(const QString& line) {
+    static const QRegularExpression padding(QStringLiteral(" {2,}"));
+    return line.trimmed().replace(padding, QStringLiteral(", "));
+}
+
 } // namespace
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new ItemHeightDelegate(this));
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row) {
+                    QListWidgetItem* line = item(row);
+                    line->setData(Qt::AccessibleTextRole, SpokenLine(line->text()));
+                }
+            });
 }
 
 void TListBox::setItemHeight(int height) {
