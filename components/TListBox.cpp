@@ -2,7 +2,6 @@
 
 #include <QFocusEvent>
 #include <QItemSelectionModel>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -25,11 +24,23 @@ private:
     const TListBox* list_;
 };
 
-// A line laid out in columns of spaces, as a screen reader should say it: the runs of padding
-// between the columns read as commas.
+// A line laid out in columns of spaces, as a screen reader should say it: each run of two or
+// more spaces between the columns reads as a comma. (A plain loop: a regular expression would
+// load its engine for a few short lines.)
 QString SpokenLine(const QString& line) {
-    static const QRegularExpression padding(QStringLiteral(" {2,}"));
-    return line.trimmed().replace(padding, QStringLiteral(", "));
+    const QString text = line.trimmed();
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ' && i + 1 < text.size() && text[i + 1] == u' ') {
+            while (i + 1 < text.size() && text[i + 1] == u' ') {
+                ++i;
+            }
+            spoken += QStringLiteral(", ");
+        } else {
+            spoken += text[i];
+        }
+    }
+    return spoken;
 }
 
 } // namespace
