@@ -79,6 +79,16 @@ def xdotool(*arguments):
                    stdout=subprocess.DEVNULL)
 
 
+def focus(process, title):
+    """Gives the keyboard to the window `title` of `process`: without a window manager nothing
+    gives it to a new dialog, or back to the main window when one closes."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid",
+                            str(process.pid), "--name", "^%s$" % re.escape(title)],
+                           capture_output=True, text=True, timeout=10).stdout.split()
+    check(found, "no window %r to type in" % title)
+    xdotool("windowfocus", "--sync", found[0])
+
+
 class Bus:
     """The program's side of the accessibility bus, read through pyatspi."""
 
@@ -161,9 +171,9 @@ def text_of(node):
 
 # Roles whose name the reader needs; containers (fillers, panels without a caption), separators
 # and the menu bar are said by their role alone.
-NAMED_ROLES = {"frame", "dialog", "menu", "popup menu", "menu item", "check menu item", "radio menu item",
-               "push button", "text", "entry", "list", "list item", "label", "canvas",
-               "status bar", "table cell"}
+NAMED_ROLES = {"frame", "dialog", "menu", "popup menu", "menu item", "check menu item",
+               "radio menu item", "push button", "text", "entry", "list", "list item", "label",
+               "canvas", "status bar", "table cell"}
 
 
 def check_names(root, where):
@@ -266,8 +276,9 @@ def check_game_events(events, ticks):
           "announcements: %r" % announced)
     from_status = [e for e in events if e[1] == "status bar"]
     check(not from_status, "the status line sent events: %r" % from_status[:5])
+    # A name that changed at every tick would be read out at every tick.
     name_changes = [e for e in events if e[0] == "object:property-change:accessible-name"]
-    check(len(name_changes) < 10, "name changes during play: %r" % name_changes)
+    check(len(name_changes) < 5, "name changes during play: %r" % name_changes)
     # The game lasted some 35 ticks; far fewer events than that came from the program.
     check(len(events) < ticks, "%d events for %d ticks: %r" % (len(events), ticks, events))
 
@@ -297,10 +308,7 @@ def main():
             frame = bus.window("Trelvix")
             status, notification = check_main_window(bus, frame)
             check(text_of(status) == "", "the idle status line reads %r" % text_of(status))
-            xid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                  str(game.pid)], capture_output=True, text=True,
-                                 timeout=10).stdout.split()[0]
-            xdotool("windowfocus", "--sync", xid)
+            focus(game, "Trelvix")
 
             started = time.monotonic()
             try:
@@ -313,6 +321,7 @@ def main():
         else:
             fail("missed the turn three times")
         ticks = int((time.monotonic() - started) / 0.16)
+        game_events = len(bus.events)
         check_game_events(list(bus.events), ticks)
         check(notification.name == "Game over, score 74", "the notification reads %r" %
               notification.name)
@@ -321,21 +330,21 @@ def main():
         entry = found["text"][0]
         check(entry.name.startswith("Congratulations"), "the name box is named %r" % entry.name)
         check(names(found["push button"]) == ["OK"], "buttons: %r" % names(found["push button"]))
+        focus(game, "High Score Table")
         xdotool("type", "--delay", "20", "Ann")
         xdotool("key", "Return")
 
         found = check_dialog(bus, "High Scores", ["list", "push button"])
         check(names(found["list"]) == ["High score table"], "the list: %r" % names(found["list"]))
-        rows = [text_of(node) or node.name for node in found.get("list item", [])]
         check(names(found.get("list item", []))[:3] == ["Pos, Name, Score", "", "1, Ann, 74*"],
               "the list's rows read %r" % names(found.get("list item", [])))
         check(sorted(names(found["push button"])) == ["Clear List", "OK"], "buttons: %r" %
               names(found["push button"]))
-        del rows
+        focus(game, "High Scores")
         xdotool("key", "Return")
         bus.wait_for("the list to close", lambda: not bus.showing(found["list"][0]))
-        xdotool("windowfocus", "--sync", xid)
 
+        focus(game, "Trelvix")
         xdotool("key", "F1")
         found = check_dialog(bus, "Instructions...", ["label", "push button"])
         labels = found["label"]
@@ -343,19 +352,20 @@ def main():
               "the instructions are read as %r" % names(labels))
         check(labels[-1].name == "Use the arrow keys to manouver the worm.",
               "the instructions end with %r" % labels[-1].name)
+        focus(game, "Instructions...")
         xdotool("key", "Return")
-        xdotool("windowfocus", "--sync", xid)
+        bus.wait_for("the instructions to close", lambda: not bus.showing(labels[0]))
 
         # About has no shortcut: the menu bar, reached from the keyboard.
+        focus(game, "Trelvix")
         xdotool("key", "alt")
         bus.pump(0.3)
         xdotool("key", "Left", "Down", "Up", "Return")
         found = check_dialog(bus, "About", ["label", "push button"])
         check(names(found["label"])[0] == "Trelvix v1.0", "About reads %r" %
               names(found["label"]))
-        xdotool("key", "Return")
-        print("PASS: %d objects named; %d events in a game of %d ticks" %
-              (sum(1 for _ in walk(frame)), len(bus.events), ticks))
+        print("PASS: %d objects in the main window; %d events in a game of %d ticks" %
+              (sum(1 for _ in walk(frame)), game_events, ticks))
     finally:
         if game is not None and game.poll() is None:
             game.kill()
