@@ -64,7 +64,6 @@ HighScore::HighScore(const char* fileName, TableDialogs& dialogs)
         StoreName(Names[i], entries[i].Name);
         Scores[i] = entries[i].Score;
     }
-    RemoveScoreFileLeftovers(FileName);
 }
 
 void HighScore::Save() {
