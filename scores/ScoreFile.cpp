@@ -145,21 +145,28 @@ bool NeedsRewriteInPlace(int fd, const struct stat& status) {
            (status.st_mode & 07000) != 0 || HasOwnAttributes(fd);
 }
 
-// Writes before it shortens, so that no moment leaves less than a whole table to read: the
-// bytes past the old end first (on a full disk only those were touched, and cutting them off
-// again restores the file), then the old bytes are overwritten, which needs no new space, and
-// the rest is cut.
+// Writes before it shortens, so that at every moment the file reads as one whole table, the old
+// or the new: an end of data byte, at which every reader stops, always stands after what is
+// whole. Growing, the bytes past the old end go first, behind that byte: on a full disk only they
+// were touched, and cutting them off restores the file. Then one write puts the new text over the
+// old, which needs no new space, and over the mark. Shrinking, the mark follows the new text
+// until the rest is cut.
 bool RewriteInPlace(int fd, off_t oldSize, std::string_view text) {
     const auto size = static_cast<off_t>(text.size());
     if (size > oldSize) {
-        if (!WriteAllAt(fd, text.substr(static_cast<std::size_t>(oldSize)), oldSize) ||
-            ::fsync(fd) != 0) {
+        const auto old = static_cast<std::size_t>(oldSize);
+        const std::string tail = ScoreEndOfData + std::string(text.substr(old + 1));
+        if (!WriteAllAt(fd, tail, oldSize) || ::fsync(fd) != 0) {
             ::ftruncate(fd, oldSize);
             return false;
         }
+        return WriteAllAt(fd, text.substr(0, old + 1), 0) && ::fsync(fd) == 0;
     }
-    return WriteAllAt(fd, text.substr(0, static_cast<std::size_t>(std::min(size, oldSize))), 0) &&
-           ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+    std::string marked(text);
+    if (size < oldSize) {
+        marked += ScoreEndOfData;
+    }
+    return WriteAllAt(fd, marked, 0) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
 }
 
 enum class AtomicSave {

@@ -127,14 +127,13 @@ TEST_P(KilledSaves, LeaveOneWholeTable) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";
 
-        // As the game reads it: the rewrite in place may be killed after it wrote a shorter
-        // table and before it cut what followed, which no reader takes.
+        // Byte for byte up to the end of data: a rewrite in place may be killed while bytes
+        // that no reader takes follow it.
         const std::string text = ReadBytes(File);
-        const auto read = ParseScores(text);
-        ASSERT_TRUE(read == ParseScores(oldTable) || read == ParseScores(newTable))
-            << "kill " << kill << ": " << text;
-        ++(read == ParseScores(oldTable) ? keptOld : keptNew);
-        withATail += text != oldTable && text != newTable;
+        const std::string data = text.substr(0, text.find(ScoreEndOfData));
+        ASSERT_TRUE(data == oldTable || data == newTable) << "kill " << kill << ": " << text;
+        ++(data == oldTable ? keptOld : keptNew);
+        withATail += data != text;
 
         // A save killed inside QSaveFile's commit leaves its temporary file, which no later save
         // may remove on a guess at its name.
@@ -155,8 +154,8 @@ TEST_P(KilledSaves, LeaveOneWholeTable) {
     RecordProperty("KeptNew", keptNew);
     RecordProperty("ReadWholeWithATail", withATail);
     RecordProperty("KillsThatLeftATemporaryFile", leftTemporaryFile);
-    std::printf("%s: %d kills: %d left the old table, %d the new one (%d of them with a tail no "
-                "reader takes), %d a temporary file\n",
+    std::printf("%s: %d kills: %d left the old table, %d the new one (%d of them with bytes past "
+                "an end of data), %d a temporary file\n",
                 GetParam().name, Kills, keptOld, keptNew, withATail, leftTemporaryFile);
 }
 
