@@ -222,6 +222,21 @@ TEST_F(ScoreFileTest, AclInheritedFromTheDirectoryIsNotGivenToTheFile) {
     EXPECT_EQ(Entries(), File);
 }
 
+// A new file in a set-group-ID directory takes the directory's group: the file keeps its own.
+TEST_F(ScoreFileTest, GroupIsKeptInASetGroupIdDirectory) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give the directory a group it is not in";
+    }
+    ASSERT_TRUE(QDir::current().mkdir("shared"));
+    ASSERT_EQ(::chown("shared", 0, Nobody), 0);
+    ASSERT_EQ(::chmod("shared", 02755), 0);
+    WriteBytes("shared/scores.dat", ExampleTable);
+    ASSERT_EQ(::chown("shared/scores.dat", 0, 0), 0);
+    LoadChangeAndSave("shared/scores.dat");
+    EXPECT_EQ(ReadBytes("shared/scores.dat"), ChangedTable);
+    EXPECT_EQ(StatusOf("shared/scores.dat").st_gid, 0u);
+}
+
 // A link in a directory that others may write is followed only when the player or the superuser
 // owns it; a link of anybody else's is left alone and nothing is written.
 struct PlantedCase {
