@@ -282,13 +282,21 @@ private Q_SLOTS:
 
         // Any key takes the tick's one turn, Alt and F10 too: Down waits for a later tick.
         Run("xdotool", {"key", "alt", "F10"});
-        QTest::qWait(400);
+        QVERIFY(WaitForHead(
+            board, [&](QPoint head) { return head.x() <= left->x() - 10; }, 3000));
         Run("xdotool", {"key", "Down"});
         const auto down = WaitForHead(
             board, [&](QPoint head) { return head.y() >= left->y() + 10; }, 3000);
         QVERIFY2(down.has_value(), "Down did not steer after Alt and F10");
         // Down would have opened the File menu had Alt entered the menu bar.
         QVERIFY2(!WaitForWindows(2, 300), "a menu opened during play");
+
+        // Paused, no game runs: Alt enters the menu bar again.
+        PressKeys(id, {"F3"});
+        QVERIFY(
+            WaitForPicture([](const QImage& shot) { return CountPixels(shot, IsRed) > 30; }, 5000));
+        PressKeys(id, {"alt", "Down"});
+        QVERIFY2(WaitForWindows(2, 5000), "Alt and Down did not open the File menu while paused");
     }
 
     void argumentsChangeNothing() {
