@@ -1,5 +1,6 @@
 #include "forms/MainForm.h"
 
+#include "components/Accessibility.h"
 #include "components/Colors.h"
 #include "components/DesignFonts.h"
 #include "components/MenuKeys.h"
@@ -56,7 +57,8 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     ClientArea->setFixedSize(170, 161);
     StatusBar->setFixedHeight(19);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    KeepArrowKeysFromMenuBar(MainMenu);
+    KeepKeysWithGameWhile(MainMenu, [this] { return Timer->isActive(); });
+    Announcements = new TAnnouncer(this);
     // Menus open as windows of their own, which do not inherit the form's font.
     for (QMenu* menu : {File, Difficulty, Help}) {
         menu->setFont(font());
@@ -123,7 +125,7 @@ void TWormForm::FormClose(QObject*, TCloseAction&) {
 }
 
 void TWormForm::WriteStatusLine() {
-    StatusBar->showMessage(
+    StatusBar->setSimpleText(
         QString::asprintf("1UP:%d, HS:%d, B:%d", Score, HiScores->Best(), TheBlob->Value));
 }
 
@@ -147,6 +149,7 @@ void TWormForm::UpdateWorm(QObject*) {
 
     if (Rules::Eats(*TheWorm, *TheBlob)) {
         Score += TheBlob->Value;
+        Announcements->Announce(QStringLiteral("Score %1").arg(Score));
         PlaceBlob();
         Rules::GrowAfterMeal(*TheWorm);
         DrawAll = true;
@@ -161,6 +164,7 @@ void TWormForm::UpdateWorm(QObject*) {
 
     if (Rules::BeatsRecord(Score, HiScores->Best()) && windowTitle() == IdleCaption) {
         setWindowTitle(RecordCaption);
+        Announcements->Announce(QStringLiteral("High score"));
     }
 
     canvas->Pen->Color = clBlack;
@@ -204,13 +208,14 @@ void TWormForm::FileEndClick(QObject*) {
     FileEnd->setEnabled(false);
     FileNew->setEnabled(true);
     GameOn = false;
+    Announcements->Announce(QStringLiteral("Game over, score %1").arg(Score));
     PaintBox1Paint(nullptr);
     Panel1->setCaption(PanelCaption);
     PaintBox1->setVisible(false);
     if (Score > 0) {
         HiScores->AddScore(Score);
     }
-    StatusBar->clearMessage();
+    StatusBar->setSimpleText(QString());
     setWindowTitle(IdleCaption);
     FileViewHighScores->setEnabled(true);
 }
@@ -257,6 +262,7 @@ void TWormForm::FilePauseClick(QObject*) {
         Panel1->setCaption(QStringLiteral("Paused"));
         PaintBox1->setVisible(false);
         FileViewHighScores->setEnabled(true);
+        Announcements->Announce(QStringLiteral("Paused"));
     } else {
         Timer->start();
         FilePause->setText(QStringLiteral("Pause Game"));
@@ -265,6 +271,7 @@ void TWormForm::FilePauseClick(QObject*) {
         PaintBox1->setVisible(true);
         DrawAll = true;
         FileViewHighScores->setEnabled(false);
+        Announcements->Announce(QStringLiteral("Continued"));
     }
 }
 
