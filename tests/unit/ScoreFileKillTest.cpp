@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -35,7 +36,9 @@ void Fill(HighScore& table, int which) {
 // Saves the two tables in turn until killed; says "ready" just before the first save.
 [[noreturn]] void SaveForEver(int ready) {
     HighScore table(File, Dialogs);
-    ::write(ready, "r", 1);
+    if (::write(ready, "r", 1) != 1) {
+        std::_Exit(1); // the parent, never told, fails the test
+    }
     ::close(ready);
     for (int which = 1;; which = 1 - which) {
         Fill(table, which);
