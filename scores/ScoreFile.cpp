@@ -158,7 +158,8 @@ bool RewriteInPlace(int fd, off_t oldSize, std::string_view text) {
         const auto old = static_cast<std::size_t>(oldSize);
         const std::string tail = ScoreEndOfData + std::string(text.substr(old + 1));
         if (!WriteAllAt(fd, tail, oldSize) || ::fsync(fd) != 0) {
-            ::ftruncate(fd, oldSize);
+            // Best effort: should the cut fail too, the end of data byte still hides the tail.
+            [[maybe_unused]] const int cut = ::ftruncate(fd, oldSize);
             return false;
         }
         return WriteAllAt(fd, text.substr(0, old + 1), 0) && ::fsync(fd) == 0;

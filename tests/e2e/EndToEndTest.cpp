@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -96,8 +97,8 @@ class EndToEndTest : public QObject {
         return found.captured(1).toUtf8();
     }
 
-    // File, Exit, as a player chooses it: Up from the menu's top wraps to its last item.
-    bool ExitThroughTheMenu(const QString& id) {
+    // Clicks File on the menu bar of the main window `id`, as a player opens the menu.
+    bool OpenFileMenu(const QString& id) {
         Run("xdotool", {"windowfocus", "--sync", id});
         const QRegularExpressionMatch at =
             QRegularExpression(R"(Position: (\d+),(\d+))")
@@ -108,7 +109,30 @@ class EndToEndTest : public QObject {
         const int x = at.captured(1).toInt() + 12;
         const int y = at.captured(2).toInt() + 8;
         Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-        if (!WaitForWindows(2, 5000)) {
+        return WaitForWindows(2, 5000); // the menu's popup
+    }
+
+    // The id of the program's visible window titled `title`; empty if there is none.
+    QString VisibleWindowNamed(const QString& title) {
+        const QByteArray found = Run("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                                 QString::number(game_.processId()), "--name",
+                                                 "^" + QRegularExpression::escape(title) + "$"});
+        return QString::fromLatin1(found.trimmed().split('\n').first());
+    }
+
+    // The window titled `title`, once it shows; empty after five seconds.
+    QString WaitForWindowNamed(const QString& title) {
+        QDeadlineTimer deadline(5000);
+        QString found;
+        while ((found = VisibleWindowNamed(title)).isEmpty() && !deadline.hasExpired()) {
+            QTest::qWait(20);
+        }
+        return found;
+    }
+
+    // File, Exit, as a player chooses it: Up from the menu's top wraps to its last item.
+    bool ExitThroughTheMenu(const QString& id) {
+        if (!OpenFileMenu(id)) {
             return false; // the menu did not open
         }
         Run("xdotool", {"key", "Up", "Return"});
@@ -297,6 +321,57 @@ private Q_SLOTS:
             WaitForPicture([](const QImage& shot) { return CountPixels(shot, IsRed) > 30; }, 5000));
         PressKeys(id, {"alt", "Down"});
         QVERIFY2(WaitForWindows(2, 5000), "Alt and Down did not open the File menu while paused");
+    }
+
+    // Each dialog names the main window as its owner, and opens in the middle of the screen.
+    void everyDialogBelongsToTheMainWindowAndOpensCentred() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString id = StartGame(dir, {});
+        QVERIFY2(!id.isEmpty(), "the main window did not appear");
+        // How each dialog is opened from the main window: a shortcut, or keys in the File menu.
+        struct Opening {
+            QString title;
+            bool throughMenu;
+            QStringList keys;
+        };
+        const Opening openings[] = {
+            {"Instructions...", false, {"F1"}},
+            {"High Scores", true, {"Up", "Up", "Return"}},       // File, View High Scores
+            {"About", true, {"Right", "Right", "Up", "Return"}}, // Help, About...
+        };
+        for (const Opening& opening : openings) {
+            if (opening.throughMenu) {
+                QVERIFY2(OpenFileMenu(id), "the File menu did not open");
+            } else {
+                Run("xdotool", {"windowfocus", "--sync", id});
+            }
+            Run("xdotool", QStringList{"key"} + opening.keys);
+            const QString dialog = WaitForWindowNamed(opening.title);
+            QVERIFY2(!dialog.isEmpty(), qPrintable(opening.title + " did not open"));
+            const QString transientFor =
+                QString::fromLatin1(Run("xprop", {"-id", dialog, "WM_TRANSIENT_FOR"}));
+            const QRegularExpressionMatch owner =
+                QRegularExpression(R"(window id # (0x[0-9a-f]+))").match(transientFor);
+            QVERIFY2(owner.hasMatch(), qPrintable(opening.title + ": " + transientFor));
+            QCOMPARE(owner.captured(1).toULongLong(nullptr, 16), id.toULongLong());
+            // Centred on the 640 x 480 screen; without a window manager there is no frame.
+            const QRegularExpressionMatch geometry =
+                QRegularExpression(R"(Position: (\d+),(\d+).*Geometry: (\d+)x(\d+))",
+                                   QRegularExpression::DotMatchesEverythingOption)
+                    .match(QString::fromLatin1(Run("xdotool", {"getwindowgeometry", dialog})));
+            QVERIFY(geometry.hasMatch());
+            const int centreX = geometry.captured(1).toInt() + geometry.captured(3).toInt() / 2;
+            const int centreY = geometry.captured(2).toInt() + geometry.captured(4).toInt() / 2;
+            QVERIFY2(std::abs(centreX - 320) <= 1 && std::abs(centreY - 240) <= 1,
+                     qPrintable(QString("%1 is centred at (%2, %3)")
+                                    .arg(opening.title)
+                                    .arg(centreX)
+                                    .arg(centreY)));
+            Run("xdotool", {"key", "Return"}); // OK, which has the focus
+            QTRY_VERIFY_WITH_TIMEOUT(VisibleWindowNamed(opening.title).isEmpty(), 5000);
+        }
+        QVERIFY2(ExitThroughTheMenu(id), "the program did not end after Exit");
     }
 
     void argumentsChangeNothing() {

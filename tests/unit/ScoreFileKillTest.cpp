@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -55,7 +56,9 @@ void PrintTo(const KillCase& c, std::ostream* out) {
         ::_exit(2);
     }
     HighScore table(File, Dialogs);
-    ::write(ready, "r", 1);
+    if (::write(ready, "r", 1) != 1) {
+        std::_Exit(1); // the parent, never told, fails the test
+    }
     ::close(ready);
     for (int which = 1;; which = 1 - which) {
         Fill(table, which);

@@ -101,8 +101,9 @@ inline ChildOutcome WithOwnMounts(const std::function<std::string()>& check) {
         const bool own = ::unshare(CLONE_NEWNS) == 0 &&
                          ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         const std::string failure = own ? check() : "cannot make a mount namespace of its own";
-        ::write(pipe[1], failure.data(), failure.size());
-        ::_exit(!own ? CannotMount : failure.empty() ? 0 : 1);
+        const bool told = ::write(pipe[1], failure.data(), failure.size()) ==
+                          static_cast<ssize_t>(failure.size());
+        ::_exit(!own ? CannotMount : failure.empty() && told ? 0 : 1);
     }
     ::close(pipe[1]);
     std::string said;
