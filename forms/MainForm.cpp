@@ -1,5 +1,6 @@
 #include "forms/MainForm.h"
 
+#include "components/Accessibility.h"
 #include "components/Colors.h"
 #include "components/DesignFonts.h"
 #include "components/MenuKeys.h"
@@ -56,7 +57,8 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     ClientArea->setFixedSize(170, 161);
     StatusBar->setFixedHeight(19);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    KeepArrowKeysFromMenuBar(MainMenu);
+    KeepKeysWithGameWhile(MainMenu, [this] { return Timer->isActive(); });
+    Announcements = new TAnnouncer(this);
     // Menus open as windows of their own, which do not inherit the form's font.
     for (QMenu* menu : {File, Difficulty, Help}) {
         menu->setFont(font());
@@ -134,8 +136,8 @@ void TWormForm::FormClose(QObject*, TCloseAction&) {
 }
 
 void TWormForm::WriteStatusLine() {
-    StatusBar->showMessage(QString::asprintf("1UP:%d, HS:%d, B:%d", TheGame->Score,
-                                             HiScores->Best(), TheGame->TheBlob.Value));
+    StatusBar->setSimpleText(QString::asprintf("1UP:%d, HS:%d, B:%d", TheGame->Score,
+                                               HiScores->Best(), TheGame->TheBlob.Value));
 }
 
 void TWormForm::UpdateWorm(QObject*) {
@@ -150,6 +152,10 @@ void TWormForm::UpdateWorm(QObject*) {
         return;
     }
 
+    if (tick.Ate) {
+        Announcements->Announce(QStringLiteral("Score %1").arg(TheGame->Score));
+    }
+
     WriteStatusLine();
 
     if (tick.Outcome == TickOutcome::DiedOnItself) {
@@ -159,6 +165,7 @@ void TWormForm::UpdateWorm(QObject*) {
 
     if (Rules::BeatsRecord(TheGame->Score, HiScores->Best()) && windowTitle() == IdleCaption) {
         setWindowTitle(RecordCaption);
+        Announcements->Announce(QStringLiteral("High score"));
     }
 
     canvas->Pen->Color = clBlack;
@@ -195,13 +202,14 @@ void TWormForm::FileEndClick(QObject*) {
     FileEnd->setEnabled(false);
     FileNew->setEnabled(true);
     GameOn = false;
+    Announcements->Announce(QStringLiteral("Game over, score %1").arg(TheGame->Score));
     PaintBox1Paint(nullptr);
     Panel1->setCaption(PanelCaption);
     PaintBox1->setVisible(false);
     if (TheGame->Score > 0) {
         HiScores->AddScore(TheGame->Score);
     }
-    StatusBar->clearMessage();
+    StatusBar->setSimpleText(QString());
     setWindowTitle(IdleCaption);
     FileViewHighScores->setEnabled(true);
 }
@@ -250,6 +258,7 @@ void TWormForm::FilePauseClick(QObject*) {
         Panel1->setCaption(QStringLiteral("Paused"));
         PaintBox1->setVisible(false);
         FileViewHighScores->setEnabled(true);
+        Announcements->Announce(QStringLiteral("Paused"));
     } else {
         Timer->start();
         FilePause->setText(QStringLiteral("Pause Game"));
@@ -258,6 +267,7 @@ void TWormForm::FilePauseClick(QObject*) {
         PaintBox1->setVisible(true);
         TheGame->Continue();
         FileViewHighScores->setEnabled(false);
+        Announcements->Announce(QStringLiteral("Continued"));
     }
 }
 

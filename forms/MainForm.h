@@ -12,6 +12,7 @@
 
 class HighScore;
 class QTimer;
+class TAnnouncer;
 
 // What the window does after it has closed: the main window is freed, which ends the program.
 enum TCloseAction { caFree };
@@ -25,6 +26,8 @@ public:
     ~TWormForm() override;
 
     QTimer* Timer;
+    // What a screen reader hears of the game: a meal, the record, pause, the end.
+    TAnnouncer* Announcements;
 
 public Q_SLOTS:
     void PaintBox1Paint(QObject* Sender = nullptr);

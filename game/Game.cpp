@@ -44,6 +44,7 @@ TickReport Game::Tick() {
         Rules::GrowAfterMeal(TheWorm);
         DrawAll = true;
         report.Outcome = TickOutcome::Ate;
+        report.Ate = true;
     }
     if (TheWorm.HitsItself()) {
         report.Outcome = TickOutcome::DiedOnItself;

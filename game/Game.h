@@ -20,6 +20,8 @@ struct BoardSquare {
 // What one tick did and which squares its painting touches.
 struct TickReport {
     TickOutcome Outcome;
+    // The worm ate in this tick, also when it then died on itself.
+    bool Ate;
     // The worm's last square before the step, which the tick erases.
     BoardSquare Erased;
     // After the step: the squares the tick draws when the worm lived. With RedrawAll the whole

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -56,7 +55,7 @@ class MainFormTest : public QObject {
     // Through the window, as the windowing system delivers keys: to the focus widget, if any.
     void Press(Qt::Key key) { QTest::keyClick(form_->windowHandle(), key); }
 
-    QString StatusLine() const { return form_->StatusBar->currentMessage(); }
+    QString StatusLine() const { return form_->StatusBar->SimpleText(); }
 
     // Answers the name prompt with `name` and closes the list that follows.
     std::unique_ptr<DialogAnswers> AnswerScoreDialogs(const QString& name = "Ada") {

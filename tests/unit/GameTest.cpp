@@ -127,6 +127,7 @@ TEST_F(GameTest, SelfHitEndsTheGameAfterCountingTheTick) {
     game.KeyDown(VK_UP);
     const TickReport hit = game.Tick();
     EXPECT_EQ(hit.Outcome, TickOutcome::DiedOnItself);
+    EXPECT_FALSE(hit.Ate);
     EXPECT_EQ(game.TheWorm.Length(), 7);
     EXPECT_TRUE(game.KeyTaken);
 }
@@ -135,6 +136,7 @@ TEST_F(GameTest, BlobWorthNothingGivesNoPointsButGrowsAndIsReplaced) {
     game.TheBlob = Blob(100, 95, 5, 0);
     const TickReport meal = Play(VK_UP, 1);
     EXPECT_EQ(meal.Outcome, TickOutcome::Ate);
+    EXPECT_TRUE(meal.Ate);
     EXPECT_EQ(game.Score, 0);
     EXPECT_EQ(game.TheWorm.Length(), 7);
     EXPECT_TRUE(game.TheBlob.X != 100 || game.TheBlob.Y != 95);

@@ -4,6 +4,8 @@
 // window, as the platform delivers them.
 #include "app/StartUp.h"
 #include "components/TApplication.h"
+#include "forms/AboutForm.h"
+#include "forms/HelpForm.h"
 #include "forms/MainForm.h"
 #include "forms/NameForm.h"
 #include "forms/ScoreForm.h"
@@ -143,6 +145,25 @@ private Q_SLOTS:
         const QImage shot = WaitForPicture(ShowsIdleBoard);
         QVERIFY2(ShowsIdleBoard(shot), "the program's window did not show on the compositor");
         QVERIFY(QFile::exists(dir.filePath("scores.dat")));
+    }
+
+    // Each dialog's surface names the main window's as its parent (xdg_toplevel.set_parent), so
+    // the compositor keeps it above the main window and treats the two as one application's.
+    void everyDialogIsTransientForTheMainWindow() {
+        QVERIFY(QTest::qWaitForWindowExposed(WormForm));
+        for (TDialogForm* dialog :
+             std::initializer_list<TDialogForm*>{NameDialog, ScoreDialog, AboutBox, HelpDialog}) {
+            QWindow* parent = nullptr;
+            bool exposed = false;
+            QTimer::singleShot(0, dialog, [dialog, &parent, &exposed] {
+                exposed = QTest::qWaitForWindowExposed(dialog);
+                parent = dialog->windowHandle()->transientParent();
+                dialog->close();
+            });
+            dialog->ShowModal();
+            QVERIFY2(exposed, qPrintable(dialog->windowTitle() + " did not show"));
+            QCOMPARE(parent, WormForm->windowHandle());
+        }
     }
 
     void aGameIsPlayedOnTheCompositor() {
