@@ -109,6 +109,7 @@ private:
 private Q_SLOTS:
     // Fresh dialogs, as at start-up, and a directory of the test's own.
     void init() {
+        FailOnUnexpectedWarnings();
         dir_ = std::make_unique<ScopedWorkingDirectory>();
         QVERIFY(dir_->IsEntered());
         NameDialog = new TNameDialog(nullptr);

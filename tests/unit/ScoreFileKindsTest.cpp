@@ -139,19 +139,19 @@ class SpecialScoreFile : public ScoreFileTest, public ::testing::WithParamInterf
 TEST_P(SpecialScoreFile, IsLeftAsItIs) {
     ASSERT_TRUE(GetParam().make());
     const mode_t kind = StatusOf(File).st_mode & S_IFMT;
-    // A table that waited on the file would be stopped here, and the test would fail.
+    // Everything that opens the file runs in the child: a table that waited on it is stopped
+    // by the alarm within seconds, and the test process itself never blocks in open.
     const pid_t child = ::fork();
     if (child == 0) {
-        ::alarm(10);
+        ::alarm(3);
         LoadChangeAndSave(File);
-        ::_exit(0);
+        const HighScore table(File, Dialogs);
+        ::_exit(table.Count == 0 ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "loading or saving did not finish";
-
-    HighScore table(File, Dialogs);
-    EXPECT_EQ(table.Count, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "loading or saving did not finish";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the table read entries from it";
     EXPECT_EQ(StatusOf(File).st_mode & S_IFMT, kind);
     EXPECT_EQ(Entries(), File) << "nothing may be created beside it";
 }

@@ -107,6 +107,8 @@ class WaylandTest : public QObject {
     }
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void cleanup() {
         answerer_.stop();
         if (game_.state() != QProcess::NotRunning) {
@@ -188,12 +190,13 @@ private Q_SLOTS:
         };
         QObject player;
         connect(WormForm->Timer, &QTimer::timeout, &player, [&turns] {
-            const auto turn = turns.find({WormForm->TheWorm->X, WormForm->TheWorm->Y});
+            const auto turn =
+                turns.find({WormForm->TheGame->TheWorm.X, WormForm->TheGame->TheWorm.Y});
             if (turn != turns.end()) {
                 QTest::keyClick(WormForm->windowHandle(), *turn);
             }
         });
-        QTRY_VERIFY_WITH_TIMEOUT(WormForm->Score >= 74, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(WormForm->TheGame->Score >= 74, 15000);
 
         // On the compositor's screen: the blob, and the longer worm on the board around it.
         const QImage playing = WaitForPicture([](const QImage& shot) {
@@ -201,14 +204,15 @@ private Q_SLOTS:
             if (blob.size() != 1) {
                 return false;
             }
-            const QPoint board = blob.first() - QPoint(WormForm->TheBlob->X, WormForm->TheBlob->Y);
+            const QPoint board =
+                blob.first() - QPoint(WormForm->TheGame->TheBlob.X, WormForm->TheGame->TheBlob.Y);
             const QImage boardShot = shot.copy(QRect(board, QSize(150, 150)));
             return CountPixels(boardShot, [](QRgb c) { return c == Black; }) >= 7 * 25;
         });
         QCOMPARE(SquaresOf(playing, Green).size(), 1);
         KeepPicture(playing, "wayland-playing.png");
 
-        const int score = WormForm->Score;
+        const int score = WormForm->TheGame->Score;
         QTest::keyClick(WormForm->windowHandle(), Qt::Key_F4);
         QVERIFY(!WormForm->Timer->isActive());
         QTRY_VERIFY(!answerer_.isActive());
