@@ -43,6 +43,8 @@ class StartUpTest : public QObject {
     std::unique_ptr<ScopedWorkingDirectory> dir_;
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void initTestCase() {
         dir_ = std::make_unique<ScopedWorkingDirectory>();
         QVERIFY(dir_->IsEntered());
@@ -148,7 +150,7 @@ private Q_SLOTS:
             for (int i = 0; i < 4; ++i) {
                 WormForm->UpdateWorm();
             }
-            QVERIFY(WormForm->Score > 0);
+            QVERIFY(WormForm->TheGame->Score > 0);
             WormForm->close();
         });
         QCOMPARE(RunTrelvix(*Application), 0);
