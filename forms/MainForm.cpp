@@ -188,7 +188,7 @@ void TWormForm::FileNewClick(QObject*) {
     FileEnd->setEnabled(true);
     FileNew->setEnabled(false);
     GameOn = true;
-    Panel1->setCaption(QString());
+    Panel1->setText(QString());
     PaintBox1->setVisible(true);
     PaintBox1->setCursor(Qt::BlankCursor);
     WriteStatusLine();
@@ -204,7 +204,7 @@ void TWormForm::FileEndClick(QObject*) {
     GameOn = false;
     Announcements->Announce(QStringLiteral("Game over, score %1").arg(TheGame->Score));
     PaintBox1Paint(nullptr);
-    Panel1->setCaption(PanelCaption);
+    Panel1->setText(PanelCaption);
     PaintBox1->setVisible(false);
     if (TheGame->Score > 0) {
         HiScores->AddScore(TheGame->Score);
@@ -255,7 +255,7 @@ void TWormForm::FilePauseClick(QObject*) {
         Timer->stop();
         FilePause->setText(QStringLiteral("Continue Game"));
         GameOn = false;
-        Panel1->setCaption(QStringLiteral("Paused"));
+        Panel1->setText(QStringLiteral("Paused"));
         PaintBox1->setVisible(false);
         FileViewHighScores->setEnabled(true);
         Announcements->Announce(QStringLiteral("Paused"));
@@ -263,7 +263,7 @@ void TWormForm::FilePauseClick(QObject*) {
         Timer->start();
         FilePause->setText(QStringLiteral("Pause Game"));
         GameOn = true;
-        Panel1->setCaption(QString());
+        Panel1->setText(QString());
         PaintBox1->setVisible(true);
         TheGame->Continue();
         FileViewHighScores->setEnabled(false);
