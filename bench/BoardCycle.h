@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Board.h"
+
 #include <vector>
 
 // A square of the 30 x 30 board, by column and row.
@@ -7,8 +9,6 @@ struct Cell {
     int column;
     int row;
 };
-
-constexpr int BoardCells = 30;
 
 // A closed path through all 900 squares: along the top row, snaking down through columns 1 to
 // 29, and back up column 0. A worm that follows it never meets itself or a wall.

@@ -7,8 +7,7 @@
 #include "bench/TickScript.h"
 #include "components/TApplication.h"
 #include "forms/MainForm.h"
-#include "game/Blob.h"
-#include "game/WormHead.h"
+#include "game/Game.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -54,8 +53,8 @@ private:
 
     // Sets up the script's next tick; false once the script is over.
     bool Prepare() {
-        WormHead& worm = *WormForm->TheWorm;
-        Blob& blob = *WormForm->TheBlob;
+        WormHead& worm = WormForm->TheGame->TheWorm;
+        Blob& blob = WormForm->TheGame->TheBlob;
         if (!player_.Next()) {
             WormForm->Timer->stop();
             rusage usage{};
@@ -68,7 +67,7 @@ private:
             LayOut(worm, player_.Length());
             blob.X = ParkingPosition;
             blob.Y = ParkingPosition;
-            WormForm->DrawAll = true;
+            WormForm->TheGame->DrawAll = true;
         } else if (player_.StartsRound()) {
             // At length 1 every round starts from one square again.
             if (player_.Length() == 1) {

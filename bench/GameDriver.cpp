@@ -1,5 +1,6 @@
-// Drives the real game on an X display with real key presses, in lockstep with a simulation of
-// it, so that a measurement can keep a worm of any length alive for as long as it likes.
+// Drives the real game on an X display with real key presses, in lockstep with the same game
+// played beside it, so that a measurement can keep a worm of any length alive for as long as it
+// likes.
 //
 //   game_driver launch TITLE MIN_WHITE -- PROGRAM [ARGS...]
 //       starts PROGRAM and prints "PID MS" once its window named TITLE shows at least MIN_WHITE
@@ -11,13 +12,12 @@
 //       and then follows the path alone. Reads commands from standard input, one a line:
 //       "pause" and "resume" (the game's Pause Game key, at a tick), "status", "quit".
 //
-// The game's random sequence is fixed, so every blob is known in advance. A tick is seen when
-// the square where the head must arrive turns black; the next turn is sent at once. Any square
-// that differs from the simulation stops the driver with an error.
+// The game's random sequence is fixed, so the driver plays the same game (game/Game.h) beside
+// the program and knows every blob in advance. A tick is seen when the square where the head
+// must arrive turns black; the next turn is sent at once. Any square that differs from the
+// driver's game stops the driver with an error.
 #include "bench/BoardCycle.h"
-#include "game/Blob.h"
-#include "game/NextRandom.h"
-#include "game/WormHead.h"
+#include "game/Game.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -44,8 +44,8 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned long Black = 0x000000;
 constexpr unsigned long White = 0xFFFFFF;
 constexpr unsigned long Green = 0x008000;
-constexpr int Side = 150;
-constexpr int Step = 5;
+constexpr int Side = BoardSide;
+constexpr int Step = SquareSide;
 constexpr int Squares = BoardCells * BoardCells;
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -191,48 +191,6 @@ int Launch(int argc, char** argv) {
     Fail("the window \"" + title + "\" did not show its board within 30 s");
 }
 
-// The game as it plays from a fresh start, tick by tick.
-class Simulation {
-public:
-    void NewGame() {
-        worm.Reset();
-        PlaceBlob();
-        score = 0;
-    }
-
-    // Advances one tick; false when the worm died in it.
-    bool Tick(bool& ate) {
-        worm.Move();
-        blob.Value = std::max(blob.Value - 1, 0);
-        ate = false;
-        if (worm.X < 0 || worm.X + worm.Size > Side || worm.Y < 0 || worm.Y + worm.Size > Side) {
-            return false;
-        }
-        if (worm.X == blob.X && worm.Y == blob.Y) {
-            score += blob.Value;
-            PlaceBlob();
-            for (int i = 0; i < 6; ++i) {
-                worm.Grow();
-            }
-            ate = true;
-        }
-        return !worm.HitsItself();
-    }
-
-    WormHead worm{DirUp, 100, 100, Step};
-    Blob blob{0, 0, Step, 0};
-    int score = 0;
-
-private:
-    void PlaceBlob() {
-        do {
-            blob.X = NextRandom() % BoardCells * Step;
-            blob.Y = NextRandom() % BoardCells * Step;
-        } while (worm.Covers(blob.X, blob.Y));
-        blob.Value = NextRandom() % 100 + 50;
-    }
-};
-
 struct Square {
     int column;
     int row;
@@ -371,7 +329,7 @@ public:
         screen_.Press(XK_F12); // Impossible: 40 ms a tick
         screen_.Press(XK_F2);
         game_.NewGame();
-        if (loop_ && Steering::OnLoop(game_.blob.X / Step, game_.blob.Y / Step)) {
+        if (loop_ && Steering::OnLoop(game_.TheBlob.X / Step, game_.TheBlob.Y / Step)) {
             Fail("the first blob lies on the loop; the game was not freshly started");
         }
         Say("playing");
@@ -448,9 +406,9 @@ private:
     }
 
     void WaitForTick(Clock::time_point lastTick) {
-        const Square next = Ahead(game_.worm, game_.worm.Direction);
+        const Square next = Ahead(game_.TheWorm, game_.TheWorm.Direction);
         if (!OnBoard(next)) {
-            Fail("the simulated worm is about to leave the board");
+            Fail("the driver's worm is about to leave the board");
         }
         for (;;) {
             const double since = MillisecondsSince(lastTick);
@@ -476,39 +434,41 @@ private:
     }
 
     void Advance() {
-        bool ate = false;
-        if (!game_.Tick(ate)) {
-            Fail("the simulated worm died; the steering let it");
+        const TickReport tick = game_.Tick();
+        if (tick.Died()) {
+            Fail("the driver's worm died; the steering let it");
         }
+        game_.CompleteTick();
+        const bool ate = tick.Outcome == TickOutcome::Ate;
         ++ticks_;
         verifyWanted_ = verifyWanted_ || ate || ticks_ == 1;
-        if (game_.score != lastScore_ || game_.blob.Value != lastValue_) {
+        if (game_.Score != lastScore_ || game_.TheBlob.Value != lastValue_) {
             ++statusChanges_;
-            lastScore_ = game_.score;
-            lastValue_ = game_.blob.Value;
+            lastScore_ = game_.Score;
+            lastValue_ = game_.TheBlob.Value;
         }
-        if (ate && !loop_ && !grown_ && game_.worm.Length() >= target_) {
+        if (ate && !loop_ && !grown_ && game_.TheWorm.Length() >= target_) {
             grown_ = true;
             Say("grown " + State());
         }
     }
 
     int Choose() const {
-        return loop_ ? Steering::Loop(game_.worm) : steering_.Grow(game_.worm, game_.blob);
+        return loop_ ? Steering::Loop(game_.TheWorm) : steering_.Grow(game_.TheWorm, game_.TheBlob);
     }
 
     // A tick seen late may not be the game's last: without a turn the game went on straight,
     // which does no harm where going straight was safe too.
     void CatchUp() {
         for (;;) {
-            const Square next = Ahead(game_.worm, game_.worm.Direction);
-            if (!OnBoard(next) || game_.worm.Covers(next.column * Step, next.row * Step) ||
+            const Square next = Ahead(game_.TheWorm, game_.TheWorm.Direction);
+            if (!OnBoard(next) || game_.TheWorm.Covers(next.column * Step, next.row * Step) ||
                 SquareColour(next) != Black) {
                 return;
             }
             const bool safe =
-                loop_ ? Choose() == game_.worm.Direction
-                      : steering_.Skip(game_.worm, game_.blob, game_.worm.Direction) > 0;
+                loop_ ? Choose() == game_.TheWorm.Direction
+                      : steering_.Skip(game_.TheWorm, game_.TheBlob, game_.TheWorm.Direction) > 0;
             if (!safe) {
                 Fail("fell behind the game where it had to turn, at tick " +
                      std::to_string(ticks_) + ", seen " + std::to_string(gap_) +
@@ -521,16 +481,18 @@ private:
 
     void Steer() {
         const int direction = Choose();
-        if (direction == game_.worm.Direction) {
+        if (direction == game_.TheWorm.Direction) {
             return;
         }
         static constexpr std::array<KeySym, 4> Keys = {XK_Up, XK_Right, XK_Down, XK_Left};
+        static constexpr std::array<std::uint16_t, 4> VirtualKeys = {VK_UP, VK_RIGHT, VK_DOWN,
+                                                                     VK_LEFT};
         screen_.Press(Keys[direction]);
-        game_.worm.SetDirection(direction);
+        game_.KeyDown(VirtualKeys[direction]);
         ++keys_;
     }
 
-    // Every square of the board against the simulation: body black, blob green, the rest white.
+    // Every square of the board against the driver's game: body black, blob green, the rest white.
     void Verify() {
         const std::vector<unsigned long> pixels =
             screen_.Grab(window_, boardX_, boardY_, Side, Side);
@@ -538,7 +500,7 @@ private:
             Fail("the game's window went away");
         }
         std::array<bool, Squares> body{};
-        for (const Worm* square = &game_.worm; square != nullptr; square = square->Next) {
+        for (const Worm* square = &game_.TheWorm; square != nullptr; square = square->Next) {
             if (square->X < Side && square->Y < Side) {
                 body[square->Y / Step * BoardCells + square->X / Step] = true;
             }
@@ -547,7 +509,7 @@ private:
             for (int column = 0; column < BoardCells; ++column) {
                 const unsigned long seen =
                     pixels[static_cast<std::size_t>(row * Step + 2) * Side + column * Step + 2];
-                const bool blob = column * Step == game_.blob.X && row * Step == game_.blob.Y;
+                const bool blob = column * Step == game_.TheBlob.X && row * Step == game_.TheBlob.Y;
                 const bool black = body[row * BoardCells + column];
                 const bool fits = blob ? seen == Green || (black && seen == Black)
                                        : seen == (black ? Black : White);
@@ -555,19 +517,19 @@ private:
                     continue;
                 }
                 // The game may have made its next tick while we looked.
-                if (SquareColour(Ahead(game_.worm, game_.worm.Direction)) == Black) {
+                if (SquareColour(Ahead(game_.TheWorm, game_.TheWorm.Direction)) == Black) {
                     return;
                 }
-                Fail("the board differs from the simulation at column " + std::to_string(column) +
-                     ", row " + std::to_string(row) + " after tick " + std::to_string(ticks_) +
-                     " (" + State() + ")");
+                Fail("the board differs from the driver's game at column " +
+                     std::to_string(column) + ", row " + std::to_string(row) + " after tick " +
+                     std::to_string(ticks_) + " (" + State() + ")");
             }
         }
     }
 
     std::string State() const {
         return "ticks " + std::to_string(ticks_) + " length " +
-               std::to_string(game_.worm.Length()) + " keys " + std::to_string(keys_) +
+               std::to_string(game_.TheWorm.Length()) + " keys " + std::to_string(keys_) +
                " status_changes " + std::to_string(statusChanges_) + " late " +
                std::to_string(late_) + " caught_up " + std::to_string(caughtUp_);
     }
@@ -615,7 +577,7 @@ private:
     Window window_ = 0;
     int boardX_ = 0;
     int boardY_ = 0;
-    Simulation game_;
+    Game game_;
     Steering steering_;
     bool loop_;
     int target_;

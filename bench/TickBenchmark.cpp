@@ -4,8 +4,7 @@
 #include "bench/BoardCycle.h"
 #include "components/Colors.h"
 #include "forms/MainForm.h"
-#include "game/Blob.h"
-#include "game/WormHead.h"
+#include "game/Game.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,21 +26,21 @@ namespace {
 // or six at a time over a game, among everything else the program allocates and frees meanwhile.
 enum class Body { AllAtOnce, Played };
 
-class Game {
+class BenchGame {
 public:
-    explicit Game(int length, Body body = Body::AllAtOnce) : cycle_(BoardCycle()) {
+    explicit BenchGame(int length, Body body = Body::AllAtOnce) : cycle_(BoardCycle()) {
         for (std::size_t i = 0; i < cycle_.size(); ++i) {
             const Cell& from = cycle_[i];
             const Cell& to = cycle_[(i + 1) % cycle_.size()];
-            direction_[from.row * 30 + from.column] = to.column > from.column   ? DirRight
-                                                      : to.column < from.column ? DirLeft
-                                                      : to.row > from.row       ? DirDown
-                                                                                : DirUp;
+            direction_[from.row * BoardCells + from.column] = to.column > from.column   ? DirRight
+                                                              : to.column < from.column ? DirLeft
+                                                              : to.row > from.row       ? DirDown
+                                                                                        : DirUp;
         }
         form_ = new TWormForm(nullptr);
         form_->show();
         form_->FileNewClick();
-        form_->TheBlob->X = ParkingPosition; // never eaten, so the worm keeps its length
+        form_->TheGame->TheBlob.X = ParkingPosition; // never eaten, so the worm keeps its length
         form_->Timer->stop();
         if (body == Body::Played) {
             GrowAsInPlay(length);
@@ -50,19 +49,22 @@ public:
         }
         Tick(); // the first tick's full redraw
         QApplication::processEvents();
-        if (form_->FileNew->isEnabled() || form_->TheWorm->Length() != length) {
+        if (form_->FileNew->isEnabled() || form_->TheGame->TheWorm.Length() != length) {
             std::fprintf(stderr, "tick_benchmark: the worm of length %d died\n", length);
             std::exit(1);
         }
     }
-    ~Game() {
+    ~BenchGame() {
         form_->close();
         delete form_;
     }
 
+    // Along the cycle, through the key gate as a key press would.
     void Steer() {
-        WormHead& worm = *form_->TheWorm;
-        worm.Direction = direction_[(worm.Y / 5) * 30 + worm.X / 5];
+        static constexpr std::array<std::uint16_t, 4> Keys = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT};
+        const WormHead& worm = form_->TheGame->TheWorm;
+        form_->TheGame->KeyDown(
+            Keys[direction_[(worm.Y / SquareSide) * BoardCells + worm.X / SquareSide]]);
     }
 
     void Tick() {
@@ -74,24 +76,24 @@ public:
 
 private:
     void GrowAllAtOnce(int length) {
-        WormHead& worm = *form_->TheWorm;
+        WormHead& worm = form_->TheGame->TheWorm;
         for (int i = 1; i < length; ++i) {
             worm.Grow();
         }
         // Head at cycle position length - 1, the body behind it along the cycle.
         int position = length - 1;
         for (Worm* square = &worm; square != nullptr; square = square->Next, --position) {
-            square->X = cycle_[position].column * 5;
-            square->Y = cycle_[position].row * 5;
+            square->X = cycle_[position].column * SquareSide;
+            square->Y = cycle_[position].row * SquareSide;
         }
     }
 
     // Moves along the cycle, eating every 40 ticks, while other blocks of the sizes a Qt program
     // allocates come and go, so the squares end up scattered over the heap as in a real game.
     void GrowAsInPlay(int length) {
-        WormHead& worm = *form_->TheWorm;
-        worm.X = cycle_[0].column * 5;
-        worm.Y = cycle_[0].row * 5;
+        WormHead& worm = form_->TheGame->TheWorm;
+        worm.X = cycle_[0].column * SquareSide;
+        worm.Y = cycle_[0].row * SquareSide;
         std::mt19937 random(2024);
         int squares = 1;
         for (int tick = 0; squares < length || tick % 40 < 6; ++tick) {
@@ -111,7 +113,7 @@ private:
     }
 
     std::vector<Cell> cycle_;
-    std::array<int, 900> direction_{};
+    std::array<int, BoardCells * BoardCells> direction_{};
     std::vector<std::unique_ptr<char[]>> others_;
 };
 
@@ -126,7 +128,7 @@ void EvictCaches() {
 }
 
 void BM_Tick(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)));
+    BenchGame game(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         game.Tick();
         QApplication::processEvents(); // the screen update the tick asked for
@@ -138,7 +140,7 @@ void BM_Tick(benchmark::State& state) {
 BENCHMARK(BM_Tick)->Arg(1)->Arg(100)->Arg(900);
 
 void BM_TickCold(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
+    BenchGame game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         EvictCaches();
@@ -155,11 +157,12 @@ BENCHMARK(BM_TickCold)
 
 // The chain's step alone, cold: the part of the tick that grows with the worm.
 void BM_MoveCold(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
-    WormHead& worm = *game.form_->TheWorm;
+    BenchGame game(static_cast<int>(state.range(0)), static_cast<Body>(state.range(1)));
+    WormHead& worm = game.form_->TheGame->TheWorm;
     for (auto _ : state) {
         state.PauseTiming();
         EvictCaches();
+        game.form_->TheGame->CompleteTick(); // opens the key gate for the turn
         game.Steer();
         state.ResumeTiming();
         worm.Move();
@@ -170,8 +173,23 @@ BENCHMARK(BM_MoveCold)
     ->ArgsProduct({{1, 100, 900}, {0, 1}})
     ->Iterations(300);
 
+// The game's own tick, the rules without the window: what the tick costs before any painting.
+void BM_GameTick(benchmark::State& state) {
+    BenchGame game(static_cast<int>(state.range(0)));
+    Game& rules = *game.form_->TheGame;
+    for (auto _ : state) {
+        game.Steer();
+        benchmark::DoNotOptimize(rules.Tick());
+        rules.CompleteTick();
+    }
+    if (rules.TheWorm.Length() != state.range(0)) {
+        state.SkipWithError("the worm ate or died during the benchmark");
+    }
+}
+BENCHMARK(BM_GameTick)->Arg(1)->Arg(100)->Arg(900);
+
 void BM_TickPaints(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)));
+    BenchGame game(static_cast<int>(state.range(0)));
     TCanvas* canvas = game.form_->PaintBox1->Canvas;
     for (auto _ : state) {
         canvas->Pen->Color = clWhite;
@@ -185,9 +203,9 @@ void BM_TickPaints(benchmark::State& state) {
 BENCHMARK(BM_TickPaints)->Arg(1)->Arg(100)->Arg(900);
 
 void BM_FullRedraw(benchmark::State& state) {
-    Game game(static_cast<int>(state.range(0)));
+    BenchGame game(static_cast<int>(state.range(0)));
     TCanvas* canvas = game.form_->PaintBox1->Canvas;
-    game.form_->DrawAll = true;
+    game.form_->TheGame->DrawAll = true;
     for (auto _ : state) {
         canvas->Pen->Color = clBlack;
         canvas->Brush->Color = clBlack;

@@ -14,17 +14,12 @@
 namespace {
 
 // Metric twins of the designed families first, so text takes the room it was laid out for.
+// Qt adds a substitute only once, so calling this again changes nothing.
 void SubstituteDesignFamilies() {
-    static const bool installed = [] {
-        QFont::insertSubstitutions(
-            QStringLiteral("MS Sans Serif"),
-            {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(
-            QStringLiteral("Courier New"),
-            {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-        return true;
-    }();
-    (void)installed;
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"),
+                                                               QStringLiteral("DejaVu Sans Mono")});
 }
 
 void ApplyHeight(QWidget* widget) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class QMenuBar;
 
-// Alt pressed and released alone would move the keyboard into the menu bar in some styles, and
-// the arrow keys would then walk the menus instead of reaching the window. This keeps them out.
-void KeepArrowKeysFromMenuBar(QMenuBar* menuBar);
+// While `playing` says a game runs, every key stays with the window: Alt pressed and released
+// alone does not move the keyboard into the menu bar, and a menu bar still holding the keyboard
+// when play begins lets go of it, so the arrow keys always steer. While no game runs, Alt enters
+// the menu bar and the arrows and Enter choose an item, as on any desktop.
+void KeepKeysWithGameWhile(QMenuBar* menuBar, std::function<bool()> playing);

@@ -23,14 +23,15 @@ public:
     void Initialize() {}
 
     // Allocates and builds a form into `reference`. When building throws, the reference is
-    // null and the exception passes on. The first form created is the main form.
+    // null and the exception passes on. The first form created is the main form; the later ones
+    // are its dialogs, which the windowing system then keeps above it and treats as its own.
     template <class Form>
     void CreateForm(Form*& reference) {
         reference = nullptr;
         if (BeforeCreateForm) {
             BeforeCreateForm(typeid(Form));
         }
-        auto* form = new Form(nullptr);
+        auto* form = new Form(mainForm_);
         reference = form;
         Adopt(form);
     }

@@ -1,5 +1,6 @@
 #include "components/TDialogForm.h"
 
+#include "components/Accessibility.h"
 #include "components/DesignFonts.h"
 #include "components/TBitBtn.h"
 
@@ -10,7 +11,9 @@
 
 TDialogForm::TDialogForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    UseAccessibleComponents();
+}
 
 void TDialogForm::FinishForm() {
     ApplyDesignFonts(this);

@@ -24,10 +24,36 @@ private:
     const TListBox* list_;
 };
 
+// A line laid out in columns of spaces, as a screen reader should say it: each run of two or
+// more spaces between the columns reads as a comma. (A plain loop: a regular expression would
+// load its engine for a few short lines.)
+QString SpokenLine(const QString& line) {
+    const QString text = line.trimmed();
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ' && i + 1 < text.size() && text[i + 1] == u' ') {
+            while (i + 1 < text.size() && text[i + 1] == u' ') {
+                ++i;
+            }
+            spoken += QStringLiteral(", ");
+        } else {
+            spoken += text[i];
+        }
+    }
+    return spoken;
+}
+
 } // namespace
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new ItemHeightDelegate(this));
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row) {
+                    QListWidgetItem* line = item(row);
+                    line->setData(Qt::AccessibleTextRole, SpokenLine(line->text()));
+                }
+            });
 }
 
 void TListBox::setItemHeight(int height) {

@@ -1,5 +1,7 @@
 #include "components/TPaintBox.h"
 
+#include "components/Accessibility.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -14,6 +16,7 @@ int DeviceCellSize(int step, qreal devicePixelRatio) {
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent), board_(size(), QImage::Format_RGB32),
       canvas_(std::make_unique<TCanvas>(board_, [this](const QRect& r) { update(ShownArea(r)); })) {
+    UseAccessibleComponents();
     board_.fill(Qt::white);
     setAttribute(Qt::WA_StaticContents);
     // Every pixel asked for comes from the picture, so Qt paints nothing beneath the box: the

@@ -1,5 +1,7 @@
 #include "components/TPanel.h"
 
+#include "components/Accessibility.h"
+
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -18,6 +20,7 @@ void DrawBevel(QPainter& painter, QRect& frame, TPanel::Bevel bevel, const QPale
 } // namespace
 
 TPanel::TPanel(QWidget* parent) : QWidget(parent) {
+    UseAccessibleComponents();
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -10,12 +10,9 @@ QString HighScoreDialogs::AskName() {
 
 int HighScoreDialogs::ShowList(const QStringList& entryLines, bool clearEnabled) {
     ScoreDialog->ClearList->setEnabled(clearEnabled);
-    QListWidget* list = ScoreDialog->ListBox;
-    list->clear();
-    list->addItem(QString::fromLatin1(ScoreListHeader));
-    list->addItem(QString());
-    list->addItems(entryLines);
+    ScoreDialog->StartList();
+    ScoreDialog->ListBox->addItems(entryLines);
     ScoreDialog->ShowModal();
-    // Clearing the list keeps its header and the empty line below it.
-    return list->count() - 2;
+    // Clearing the list keeps its header lines.
+    return ScoreDialog->ListBox->count() - TScoreDialog::HeaderLines;
 }

@@ -1,14 +1,13 @@
 #include "forms/MainForm.h"
 
+#include "components/Accessibility.h"
 #include "components/Colors.h"
 #include "components/DesignFonts.h"
 #include "components/MenuKeys.h"
 #include "forms/AboutForm.h"
 #include "forms/HelpForm.h"
 #include "forms/HighScoreDialogs.h"
-#include "game/Blob.h"
-#include "game/NextRandom.h"
-#include "game/WormHead.h"
+#include "game/Levels.h"
 #include "scores/HighScore.h"
 
 #include <QActionGroup>
@@ -17,6 +16,8 @@
 #include <QLayout>
 #include <QMenu>
 #include <QTimer>
+
+#include <utility>
 
 TWormForm* WormForm = nullptr;
 
@@ -56,10 +57,30 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     ClientArea->setFixedSize(170, 161);
     StatusBar->setFixedHeight(19);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    KeepArrowKeysFromMenuBar(MainMenu);
+    KeepKeysWithGameWhile(MainMenu, [this] { return Timer->isActive(); });
+    Announcements = new TAnnouncer(this);
     // Menus open as windows of their own, which do not inherit the form's font.
     for (QMenu* menu : {File, Difficulty, Help}) {
         menu->setFont(font());
+    }
+
+    // The menu's commands, bound by member pointer so that a wrong handler name does not build.
+    using Command = void (TWormForm::*)(QObject*);
+    const std::pair<QAction*, Command> commands[] = {
+        {FileNew, &TWormForm::FileNewClick},
+        {FilePause, &TWormForm::FilePauseClick},
+        {FileEnd, &TWormForm::FileEndClick},
+        {FileViewHighScores, &TWormForm::FileViewHighScoresClick},
+        {FileExit, &TWormForm::FileExitClick},
+        {DifficultyEasy, &TWormForm::DifficultyEasyClick},
+        {DifficultyMedium, &TWormForm::DifficultyMediumClick},
+        {DifficultyTricky, &TWormForm::DifficultyTrickyClick},
+        {DifficultyImpossible, &TWormForm::DifficultyImpossibleClick},
+        {HelpIntroduction, &TWormForm::HelpIntroductionClick},
+        {HelpAbout, &TWormForm::HelpAboutClick},
+    };
+    for (const auto& [action, command] : commands) {
+        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(nullptr); });
     }
 
     // The four levels show as radio items.
@@ -71,25 +92,17 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
 
     Timer = new QTimer(this);
     Timer->setTimerType(Qt::PreciseTimer);
-    Timer->setInterval(150);
+    Timer->setInterval(StartInterval);
     connect(Timer, &QTimer::timeout, this, [this] { UpdateWorm(); });
 
     GameOn = false;
-    DrawAll = true;
-    KeyTaken = false;
-    TheWorm = new WormHead(DirUp, 100, 100, 5);
-    TheBlob = new Blob(0, 0, 5, 0);
-    HiScores = new HighScore("scores.dat", TheScoreDialogs);
-    Score = 0;
+    TheGame = std::make_unique<Game>();
+    HiScores = std::make_unique<HighScore>("scores.dat", TheScoreDialogs);
 }
 
-// FormClose releases the game objects; a window that never closed (start-up stopped by an error)
-// releases them here. The window's own components go with it.
-TWormForm::~TWormForm() {
-    delete TheWorm;
-    delete TheBlob;
-    delete HiScores;
-}
+// FormClose releases the game and the table; a window that never closed (start-up stopped by an
+// error) releases them with its members.
+TWormForm::~TWormForm() = default;
 
 bool TWormForm::event(QEvent* event) {
     // Hovering a menu item would otherwise replace the status line with the item's empty tip.
@@ -100,6 +113,10 @@ bool TWormForm::event(QEvent* event) {
 }
 
 void TWormForm::keyPressEvent(QKeyEvent* event) {
+    // After FormClose there is no game left to steer.
+    if (!TheGame) {
+        return;
+    }
     std::uint16_t key = VirtualKeyOf(*event);
     FormKeyDown(this, key, event->modifiers());
 }
@@ -114,21 +131,13 @@ void TWormForm::FormClose(QObject*, TCloseAction&) {
     // Stopped first, so no tick reaches the objects released below.
     Timer->stop();
     GameOn = false;
-    delete TheWorm;
-    TheWorm = nullptr;
-    delete TheBlob;
-    TheBlob = nullptr;
-    delete HiScores;
-    HiScores = nullptr;
+    TheGame.reset();
+    HiScores.reset();
 }
 
 void TWormForm::WriteStatusLine() {
-    StatusBar->showMessage(
-        QString::asprintf("1UP:%d, HS:%d, B:%d", Score, HiScores->Best(), TheBlob->Value));
-}
-
-BoardSize TWormForm::Board() const {
-    return {PaintBox1->width(), PaintBox1->height()};
+    StatusBar->setSimpleText(QString::asprintf("1UP:%d, HS:%d, B:%d", TheGame->Score,
+                                               HiScores->Best(), TheGame->TheBlob.Value));
 }
 
 void TWormForm::UpdateWorm(QObject*) {
@@ -137,50 +146,42 @@ void TWormForm::UpdateWorm(QObject*) {
     canvas->Brush->Color = clWhite;
     PaintBox1Paint(nullptr);
 
-    TheWorm->Move();
-    Rules::LowerValue(*TheBlob);
-
-    if (Rules::LeavesBoard(*TheWorm, Board())) {
+    const TickReport tick = TheGame->Tick();
+    if (tick.Outcome == TickOutcome::DiedAtWall) {
         FileEndClick(nullptr);
         return;
     }
 
-    if (Rules::Eats(*TheWorm, *TheBlob)) {
-        Score += TheBlob->Value;
-        PlaceBlob();
-        Rules::GrowAfterMeal(*TheWorm);
-        DrawAll = true;
+    if (tick.Ate) {
+        Announcements->Announce(QStringLiteral("Score %1").arg(TheGame->Score));
     }
 
     WriteStatusLine();
 
-    if (TheWorm->HitsItself()) {
+    if (tick.Outcome == TickOutcome::DiedOnItself) {
         FileEndClick(nullptr);
         return;
     }
 
-    if (Rules::BeatsRecord(Score, HiScores->Best()) && windowTitle() == IdleCaption) {
+    if (Rules::BeatsRecord(TheGame->Score, HiScores->Best()) && windowTitle() == IdleCaption) {
         setWindowTitle(RecordCaption);
+        Announcements->Announce(QStringLiteral("High score"));
     }
 
     canvas->Pen->Color = clBlack;
     canvas->Brush->Color = clBlack;
     PaintBox1Paint(nullptr);
 
-    DrawAll = false;
-    KeyTaken = false;
-}
-
-void TWormForm::PlaceBlob() {
-    Rules::PlaceBlob(*TheBlob, *TheWorm, Board(), NextRandom);
+    TheGame->CompleteTick();
 }
 
 void TWormForm::FormKeyDown(QObject*, std::uint16_t& Key, Qt::KeyboardModifiers) {
-    Rules::SteerOnce(*TheWorm, Key, KeyTaken);
+    TheGame->KeyDown(Key);
 }
 
 void TWormForm::FileNewClick(QObject*) {
-    TheWorm->Reset();
+    // The worm back at its start, the first blob, the score at 0 and everything to draw.
+    TheGame->NewGame();
     Timer->start();
     FilePause->setText(QStringLiteral("Pause Game"));
     FilePause->setEnabled(true);
@@ -189,11 +190,8 @@ void TWormForm::FileNewClick(QObject*) {
     GameOn = true;
     Panel1->setCaption(QString());
     PaintBox1->setVisible(true);
-    PlaceBlob();
     PaintBox1->setCursor(Qt::BlankCursor);
-    Score = 0;
     WriteStatusLine();
-    DrawAll = true;
     FileViewHighScores->setEnabled(false);
 }
 
@@ -204,13 +202,14 @@ void TWormForm::FileEndClick(QObject*) {
     FileEnd->setEnabled(false);
     FileNew->setEnabled(true);
     GameOn = false;
+    Announcements->Announce(QStringLiteral("Game over, score %1").arg(TheGame->Score));
     PaintBox1Paint(nullptr);
     Panel1->setCaption(PanelCaption);
     PaintBox1->setVisible(false);
-    if (Score > 0) {
-        HiScores->AddScore(Score);
+    if (TheGame->Score > 0) {
+        HiScores->AddScore(TheGame->Score);
     }
-    StatusBar->clearMessage();
+    StatusBar->setSimpleText(QString());
     setWindowTitle(IdleCaption);
     FileViewHighScores->setEnabled(true);
 }
@@ -227,24 +226,26 @@ void TWormForm::PaintBox1Paint(QObject*) {
         canvas->Rectangle(0, 0, 300, 300);
         return;
     }
-    const std::int32_t size = TheWorm->Size;
-    if (canvas->Pen->Color == clBlack && DrawAll) {
-        const std::int32_t n = TheWorm->Length();
+    const WormHead& worm = TheGame->TheWorm;
+    const std::int32_t size = worm.Size;
+    if (canvas->Pen->Color == clBlack && TheGame->DrawAll) {
+        const std::int32_t n = worm.Length();
         const std::unique_ptr<std::int32_t[][2]> positions(new std::int32_t[n][2]);
-        TheWorm->GetPositions(positions.get());
+        worm.GetPositions(positions.get());
         for (std::int32_t i = 0; i < n; ++i) {
             DrawSquare(canvas, positions[i][0], positions[i][1], size);
         }
         canvas->Pen->Color = clGreen;
         canvas->Brush->Color = clGreen;
-        DrawSquare(canvas, TheBlob->X, TheBlob->Y, TheBlob->Size);
+        const Blob& blob = TheGame->TheBlob;
+        DrawSquare(canvas, blob.X, blob.Y, blob.Size);
         return;
     }
     // The other two modes need only the head and the tail: their cost does not grow with the
     // worm, so they skip the position buffer.
-    const Worm* tail = TheWorm->Tail();
+    const Worm* tail = worm.Tail();
     if (canvas->Pen->Color == clBlack) {
-        DrawSquare(canvas, TheWorm->X, TheWorm->Y, size);
+        DrawSquare(canvas, worm.X, worm.Y, size);
     }
     DrawSquare(canvas, tail->X, tail->Y, size);
 }
@@ -257,14 +258,16 @@ void TWormForm::FilePauseClick(QObject*) {
         Panel1->setCaption(QStringLiteral("Paused"));
         PaintBox1->setVisible(false);
         FileViewHighScores->setEnabled(true);
+        Announcements->Announce(QStringLiteral("Paused"));
     } else {
         Timer->start();
         FilePause->setText(QStringLiteral("Pause Game"));
         GameOn = true;
         Panel1->setCaption(QString());
         PaintBox1->setVisible(true);
-        DrawAll = true;
+        TheGame->Continue();
         FileViewHighScores->setEnabled(false);
+        Announcements->Announce(QStringLiteral("Continued"));
     }
 }
 
@@ -279,16 +282,16 @@ void TWormForm::SetLevel(QAction* level, int interval) {
 }
 
 void TWormForm::DifficultyEasyClick(QObject*) {
-    SetLevel(DifficultyEasy, 160);
+    SetLevel(DifficultyEasy, EasyInterval);
 }
 void TWormForm::DifficultyMediumClick(QObject*) {
-    SetLevel(DifficultyMedium, 120);
+    SetLevel(DifficultyMedium, MediumInterval);
 }
 void TWormForm::DifficultyTrickyClick(QObject*) {
-    SetLevel(DifficultyTricky, 80);
+    SetLevel(DifficultyTricky, TrickyInterval);
 }
 void TWormForm::DifficultyImpossibleClick(QObject*) {
-    SetLevel(DifficultyImpossible, 40);
+    SetLevel(DifficultyImpossible, ImpossibleInterval);
 }
 
 void TWormForm::FileViewHighScoresClick(QObject*) {

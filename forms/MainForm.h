@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/TCanvas.h"
-#include "game/Rules.h"
+#include "game/Game.h"
 
 #include <QMainWindow>
 
@@ -12,6 +12,7 @@
 
 class HighScore;
 class QTimer;
+class TAnnouncer;
 
 // What the window does after it has closed: the main window is freed, which ends the program.
 enum TCloseAction { caFree };
@@ -25,6 +26,8 @@ public:
     ~TWormForm() override;
 
     QTimer* Timer;
+    // What a screen reader hears of the game: a meal, the record, pause, the end.
+    TAnnouncer* Announcements;
 
 public Q_SLOTS:
     void PaintBox1Paint(QObject* Sender = nullptr);
@@ -44,16 +47,13 @@ public Q_SLOTS:
 public:
     void FormClose(QObject* Sender, TCloseAction& Action);
     void FormKeyDown(QObject* Sender, std::uint16_t& Key, Qt::KeyboardModifiers Shift);
-    void PlaceBlob();
 
-    // The game state; public so that tests can set up and read positions directly.
+    // A game is running and is not paused.
     bool GameOn;
-    bool DrawAll;
-    bool KeyTaken;
-    WormHead* TheWorm;
-    Blob* TheBlob;
-    HighScore* HiScores;
-    std::int32_t Score;
+    // The worm, the blob, the score and the tick's flags, and the table: created with the
+    // window, released when it closes. Public so that tests can set up and read positions.
+    std::unique_ptr<Game> TheGame;
+    std::unique_ptr<HighScore> HiScores;
 
 protected:
     bool event(QEvent* event) override;
@@ -64,7 +64,6 @@ private:
     void SetLevel(QAction* level, int interval);
     void WriteStatusLine();
     void DrawSquare(TCanvas* canvas, std::int32_t x, std::int32_t y, std::int32_t size);
-    BoardSize Board() const;
 };
 
 extern TWormForm* WormForm;

@@ -1,25 +1,25 @@
 #include "forms/NameForm.h"
 
-#include "scores/HighScore.h"
+#include "scores/ScoreFormat.h"
 
 #include <QValidator>
+
+#include <string_view>
 
 TNameDialog* NameDialog = nullptr;
 
 namespace {
 
-// A name must fit its slot in the score file and never hold a byte that would end its line there.
+// A name must reach the score file as it was typed: the file's own rule (CleanScoreName) keeps
+// it whole, with no byte that would end its line and no more bytes than its slot holds.
 class NameValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
     State validate(QString& input, int&) const override {
-        for (const QChar c : input) {
-            if (c == u'\r' || c == u'\n' || c == QChar(26) || c == QChar(0)) {
-                return Invalid;
-            }
-        }
-        return input.toLocal8Bit().size() <= HighScore::MaxNameLength ? Acceptable : Invalid;
+        const QByteArray bytes = input.toLocal8Bit();
+        const std::string_view name(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return CleanScoreName(name) == name ? Acceptable : Invalid;
     }
 };
 
@@ -27,6 +27,7 @@ public:
 
 TNameDialog::TNameDialog(QWidget* parent) : TDialogForm(parent) {
     setupUi(this);
+    connect(NameEntry, &QLineEdit::textChanged, this, &TNameDialog::NameEntryChange);
     NameEntry->setValidator(new NameValidator(NameEntry));
     FinishForm();
     // The stand-in font runs a little wider than the designed one; narrowed a touch, the text

@@ -4,12 +4,17 @@ TScoreDialog* ScoreDialog = nullptr;
 
 TScoreDialog::TScoreDialog(QWidget* parent) : TDialogForm(parent) {
     setupUi(this);
+    connect(ClearList, &QAbstractButton::clicked, this, &TScoreDialog::ClearListClick);
     FinishForm();
 }
 
-void TScoreDialog::ClearListClick() {
+void TScoreDialog::StartList() {
     ListBox->clear();
     ListBox->addItem(QString::fromLatin1(ScoreListHeader));
     ListBox->addItem(QString());
+}
+
+void TScoreDialog::ClearListClick() {
+    StartList();
     ClearList->setEnabled(false);
 }

@@ -15,6 +15,11 @@ class TScoreDialog : public TDialogForm, public Ui::TScoreDialog {
 public:
     explicit TScoreDialog(QWidget* parent);
 
+    // The lines above the entries: the header and an empty line.
+    static constexpr int HeaderLines = 2;
+    // Leaves only the header lines in the list.
+    void StartList();
+
 public Q_SLOTS:
     // Empties the list only; the table is emptied once the dialog has closed.
     void ClearListClick();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Blob.h"
+#include "game/Board.h"
 #include "game/WormHead.h"
 
 #include <cstdint>
@@ -13,12 +14,6 @@ constexpr std::uint16_t VK_RIGHT = 39;
 constexpr std::uint16_t VK_DOWN = 40;
 // Any key that is not an arrow.
 constexpr std::uint16_t VK_OTHER = 0xFF;
-
-// The board in board pixels; the blob's Size divides it into the grid of squares.
-struct BoardSize {
-    std::int32_t Width;
-    std::int32_t Height;
-};
 
 // Where blob squares and values come from: NextRandom in play, a scripted sequence in tests.
 using RandomSource = std::function<std::int32_t()>;

@@ -4,6 +4,8 @@
 #include "scores/ScoreFormat.h"
 
 #include <QByteArray>
+#include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,58 @@ void StoreName(char* slot, std::string_view bytes) {
     slot[name.size()] = '\0';
 }
 
+// Whether a character of a name can move or turn text after it on the line: right-to-left
+// letters and digits, and the marks that embed, override or isolate a direction.
+bool SteersDirection(uint c) {
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The name as the line shows it. A name that could steer the direction (a right-to-left
+// override makes 31 show as 13) is isolated between FSI and PDI, so that its marks end with it
+// and it shows in its own direction. Its own isolates are balanced first, so that the closing
+// PDI is ours: an unmatched PDI of the name is dropped, an unclosed isolate of it is closed.
+// Other names show exactly as before; the file always keeps the name as typed.
+QString ShownName(const QString& name) {
+    constexpr char16_t Fsi = 0x2068;
+    constexpr char16_t Pdi = 0x2069;
+    const QList<uint> characters = name.toUcs4();
+    if (std::none_of(characters.begin(), characters.end(), SteersDirection)) {
+        return name;
+    }
+    QString shown{QChar(Fsi)};
+    int open = 0;
+    for (const QChar c : name) {
+        const QChar::Direction direction = c.direction();
+        if (direction == QChar::DirLRI || direction == QChar::DirRLI ||
+            direction == QChar::DirFSI) {
+            ++open;
+        } else if (direction == QChar::DirPDI) {
+            if (open == 0) {
+                continue;
+            }
+            --open;
+        }
+        shown += c;
+    }
+    return shown + QString(open + 1, QChar(Pdi));
+}
+
 // One entry's line in the list: the position, the name cut or padded to twenty characters (not
 // bytes, so no character is split) and the score, with "*" when it is the marked entry.
 QString EntryLine(int position, const char* name, std::int32_t score, bool marked) {
@@ -32,7 +86,8 @@ QString EntryLine(int position, const char* name, std::int32_t score, bool marke
     for (; end < whole.size() && kept < NameFieldWidth; ++kept) {
         end += whole.at(end).isHighSurrogate() && end + 1 < whole.size() ? 2 : 1;
     }
-    const QString field = whole.left(end) + QString(NameFieldWidth - kept, QLatin1Char(' '));
+    const QString field =
+        ShownName(whole.left(end)) + QString(NameFieldWidth - kept, QLatin1Char(' '));
     const QByteArray bytes = field.toUtf8();
     const char* mark = marked ? "*" : "";
     return position < 10
@@ -64,7 +119,6 @@ HighScore::HighScore(const char* fileName, TableDialogs& dialogs)
         StoreName(Names[i], entries[i].Name);
         Scores[i] = entries[i].Score;
     }
-    RemoveScoreFileLeftovers(FileName);
 }
 
 void HighScore::Save() {

@@ -3,16 +3,18 @@
 #include "scores/ScoreFormat.h"
 
 #include <QByteArray>
-#include <QFileInfo>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -56,8 +58,7 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& text) {
     return true;
 }
 
-bool WriteAllAt(int fd, std::string_view text) {
-    off_t offset = 0;
+bool WriteAllAt(int fd, std::string_view text, off_t offset) {
     while (!text.empty()) {
         const ssize_t written = ::pwrite(fd, text.data(), text.size(), offset);
         if (written < 0 && errno == EINTR) {
@@ -72,83 +73,148 @@ bool WriteAllAt(int fd, std::string_view text) {
     return true;
 }
 
-// A rename over the file would give it our owner and group, drop its special mode bits or cut
-// its other links.
-bool NeedsRewriteInPlace(const struct stat& status) {
-    return status.st_uid != ::geteuid() || status.st_gid != ::getegid() || status.st_nlink != 1 ||
-           (status.st_mode & 07000) != 0;
+// The directory that holds the entry `path` names.
+QByteArray DirectoryOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) {
+        return ".";
+    }
+    return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-// Overwrites from the start, then cuts the rest, so a failure midway keeps the old length.
-bool RewriteInPlace(int fd, std::string_view text) {
-    return WriteAllAt(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
-           ::fsync(fd) == 0;
-}
-
-bool SaveAtomically(const char* path, std::string_view text, bool isNew) {
-    // QSaveFile writes to the target of a symbolic link, and writes in place where the directory
-    // does not let it create its temporary file.
-    QSaveFile file(QFile::decodeName(path));
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-// The temporary names of QSaveFile (six letters) and of earlier versions of the game (six
-// letters or digits): the file's name, a dot and the six random characters.
-bool IsTemporaryName(std::string_view name, std::string_view base) {
-    if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.') {
-        return false;
-    }
-    const std::string_view random = name.substr(base.size() + 1);
-    return std::all_of(random.begin(), random.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
-}
-
-// A leftover is a plain file of ours with no other link that holds a table exactly as written.
-bool IsLeftover(const QByteArray& path) {
-    const Descriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_uid != ::geteuid() || status.st_nlink != 1 ||
-        status.st_size > static_cast<off_t>(MaxScoreFileBytes)) {
-        return false;
-    }
-    std::string text;
-    return ReadUpTo(fd.Get(), MaxScoreFileBytes, text) && FormatScores(ParseScores(text)) == text;
-}
-
-void RemoveLeftoversBeside(const QString& path) {
-    const QFileInfo file(path);
-    const QByteArray directory = QFile::encodeName(file.absolutePath());
-    const QByteArray base = QFile::encodeName(file.fileName());
-    // Plain readdir: a QDir name filter would load the regular expression engine at every save,
-    // and its listing would look up every entry, for the one or two names that can match.
-    DIR* entries = ::opendir(directory.constData());
-    if (entries == nullptr) {
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        if (IsTemporaryName(entry->d_name, std::string_view(base.constData(), base.size()))) {
-            const QByteArray candidate = directory + '/' + entry->d_name;
-            if (IsLeftover(candidate)) {
-                ::unlink(candidate.constData());
-            }
+// Follows the symbolic links at `path` to the name they lead to. In a directory that others may
+// write, a link is followed only when the user or the superuser owns it, as the kernel's
+// protected_symlinks does in sticky directories: anyone else's may have been planted there to
+// send our saves to another file the user may write. False when a link is refused, or loops.
+bool FollowOwnLinks(const char* path, QByteArray& target) {
+    target = path;
+    // The kernel's own limit on links followed in one lookup.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat entry {};
+        if (::lstat(target.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+            return true;
         }
+        const QByteArray directory = DirectoryOf(target);
+        struct stat holder {};
+        if (::stat(directory.constData(), &holder) != 0) {
+            return false;
+        }
+        const bool shared = (holder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        if (shared && entry.st_uid != ::geteuid() && entry.st_uid != 0) {
+            return false;
+        }
+        QByteArray link(static_cast<qsizetype>(PATH_MAX), '\0');
+        const ssize_t length = ::readlink(target.constData(), link.data(), PATH_MAX);
+        if (length <= 0 || length >= PATH_MAX) {
+            return false;
+        }
+        link.truncate(length);
+        target = link.startsWith('/') ? link : directory + '/' + link;
     }
-    ::closedir(entries);
+    return false;
+}
+
+// Extended attributes that a file made anew would not have: ACLs ("system.posix_acl_*") and
+// user or trusted attributes. Security labels ("security.*") are set by the system's policy on
+// every new file, so they do not count.
+bool HasOwnAttributes(int fd) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0) {
+        // None, or attributes not supported: nothing to keep.
+        return false;
+    }
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    if (got < 0) {
+        // The list grew meanwhile or cannot be read: keep whatever it holds.
+        return true;
+    }
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const std::string_view name(names.data() + at);
+        if (!name.starts_with("security.")) {
+            return true;
+        }
+        at += name.size() + 1;
+    }
+    return false;
+}
+
+// A rename over the file would give it our owner and group, drop its special mode bits, ACL or
+// extended attributes, or cut its other links.
+bool NeedsRewriteInPlace(int fd, const struct stat& status) {
+    return status.st_uid != ::geteuid() || status.st_gid != ::getegid() || status.st_nlink != 1 ||
+           (status.st_mode & 07000) != 0 || HasOwnAttributes(fd);
+}
+
+// Writes before it shortens, so that at every moment the file reads as one whole table, the old
+// or the new: an end of data byte, at which every reader stops, always stands after what is
+// whole. Growing, the bytes past the old end go first, behind that byte: on a full disk only they
+// were touched, and cutting them off restores the file. Then one write puts the new text over the
+// old, which needs no new space, and over the mark. Shrinking, the mark follows the new text
+// until the rest is cut.
+bool RewriteInPlace(int fd, off_t oldSize, std::string_view text) {
+    const auto size = static_cast<off_t>(text.size());
+    if (size > oldSize) {
+        const auto old = static_cast<std::size_t>(oldSize);
+        const std::string tail = ScoreEndOfData + std::string(text.substr(old + 1));
+        if (!WriteAllAt(fd, tail, oldSize) || ::fsync(fd) != 0) {
+            // Best effort: should the cut fail too, the end of data byte still hides the tail.
+            [[maybe_unused]] const int cut = ::ftruncate(fd, oldSize);
+            return false;
+        }
+        return WriteAllAt(fd, text.substr(0, old + 1), 0) && ::fsync(fd) == 0;
+    }
+    std::string marked(text);
+    if (size < oldSize) {
+        marked += ScoreEndOfData;
+    }
+    return WriteAllAt(fd, marked, 0) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+}
+
+enum class AtomicSave {
+    Saved,
+    NotWritten,   // writing the new file failed (a full disk, a quota): the old file stays
+    CannotReplace // the new file could not be made, keep what the old has, or take its place
+};
+
+// Writes `text` to a new file beside `path` and renames it over `path`. `existing` is the status
+// of the file it replaces, or null when there is none. Only this save's own temporary file is
+// ever removed, by QSaveFile itself.
+AtomicSave SaveAtomically(const QByteArray& path, std::string_view text,
+                          const struct stat* existing) {
+    QSaveFile file(QFile::decodeName(path));
+    // Qt's fallback would truncate the file before writing it: the rewrite in place does better.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return AtomicSave::CannotReplace;
+    }
+    const int fd = static_cast<int>(file.handle());
+    struct stat made {};
+    // The exact mode, set on the descriptor: QSaveFile copies it through QFile's permissions,
+    // which widen it (a 0444 file of the superuser's became 0644).
+    const mode_t mode = existing != nullptr ? existing->st_mode & 0777 : 0600;
+    if (::fstat(fd, &made) != 0 || ::fchmod(fd, mode) != 0 ||
+        (existing != nullptr && (made.st_uid != existing->st_uid ||
+                                 made.st_gid != existing->st_gid || HasOwnAttributes(fd)))) {
+        // A directory's default ACL or set-group-ID bit gave the new file what the old has not.
+        file.cancelWriting();
+        return AtomicSave::CannotReplace;
+    }
+    // Qt 6.4's commit() does not see a flush that fails, and would rename an empty file over the
+    // table: flush and sync here, and check both.
+    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.flush() || ::fsync(fd) != 0) {
+        file.cancelWriting();
+        return AtomicSave::NotWritten;
+    }
+    if (file.commit()) {
+        return AtomicSave::Saved;
+    }
+    // The rename failed (the file is a mount point, another file system, immutable): the data
+    // was whole, so the file can still take it in place.
+    return file.error() == QFileDevice::RenameError ? AtomicSave::CannotReplace
+                                                    : AtomicSave::NotWritten;
 }
 
 } // namespace
@@ -169,26 +235,30 @@ ScoreFileState ReadScoreFile(const char* path, std::string& text) {
 }
 
 bool WriteScoreFile(const char* path, std::string_view text) {
-    RemoveScoreFileLeftovers(path);
+    QByteArray target;
+    if (!FollowOwnLinks(path, target)) {
+        return false;
+    }
     // Opening for writing tells whether we may write it at all; a device or FIFO is never
-    // replaced by a plain file, whatever the directory allows.
-    const Descriptor fd(::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    // replaced by a plain file, whatever the directory allows. O_NOFOLLOW: a link put in place
+    // since it was checked is not followed.
+    const Descriptor fd(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (fd.Get() < 0) {
-        return errno == ENOENT && SaveAtomically(path, text, true);
+        return errno == ENOENT && SaveAtomically(target, text, nullptr) == AtomicSave::Saved;
     }
     struct stat status {};
     if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
-    return NeedsRewriteInPlace(status) ? RewriteInPlace(fd.Get(), text)
-                                       : SaveAtomically(path, text, false);
-}
-
-void RemoveScoreFileLeftovers(const char* path) {
-    const QString name = QFile::decodeName(path);
-    RemoveLeftoversBeside(name);
-    const QFileInfo info(name);
-    if (info.isSymLink()) {
-        RemoveLeftoversBeside(info.symLinkTarget());
+    if (!NeedsRewriteInPlace(fd.Get(), status)) {
+        switch (SaveAtomically(target, text, &status)) {
+        case AtomicSave::Saved:
+            return true;
+        case AtomicSave::NotWritten:
+            return false;
+        case AtomicSave::CannotReplace:
+            break;
+        }
     }
+    return RewriteInPlace(fd.Get(), status.st_size, text);
 }

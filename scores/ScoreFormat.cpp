@@ -5,11 +5,9 @@
 
 namespace {
 
-constexpr char EndOfData = 26;
-
 // A name must never hold a byte that would end its line or the data in the file.
 bool BreaksLine(char c) {
-    return c == '\r' || c == '\n' || c == EndOfData;
+    return c == '\r' || c == '\n' || c == ScoreEndOfData;
 }
 
 // The length of the first `limit` bytes of `text`, shortened so that no UTF-8 character is split.
@@ -35,7 +33,7 @@ std::size_t CutLength(std::string_view text, std::size_t limit) {
 class LineReader {
 public:
     explicit LineReader(std::string_view text)
-        : text_(text.substr(0, std::min(text.find(EndOfData), text.size()))) {}
+        : text_(text.substr(0, std::min(text.find(ScoreEndOfData), text.size()))) {}
 
     std::string Next() {
         const std::size_t end = std::min(text_.find('\n'), text_.size());

@@ -21,6 +21,8 @@ struct ScoreEntry {
     bool operator==(const ScoreEntry&) const = default;
 };
 
+// Byte 26: every reader stops at it.
+inline constexpr char ScoreEndOfData = 26;
 inline constexpr int MaxScoreEntries = 10;
 inline constexpr std::size_t MaxScoreNameLength = 255;
 // No table the game writes comes near this; a longer file is read only this far.

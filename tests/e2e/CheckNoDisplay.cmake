@@ -1,8 +1,10 @@
-# The built program without a usable display: one line on stderr naming the display, status 1,
-# no abort (and so no core). Run with -DTRELVIX=<program> -DWORK_DIR=<scratch directory>.
+# The built program without a usable platform: one line on stderr saying what failed (the display,
+# or the platform plugin), status 1, no abort (and so no core). Run with -DTRELVIX=<program>
+# -DWORK_DIR=<scratch directory>.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
+# `expected_line` is a regular expression for the one line.
 function(check_start label expected_line)
     execute_process(COMMAND ${ARGN}
         WORKING_DIRECTORY "${WORK_DIR}"
@@ -13,7 +15,7 @@ function(check_start label expected_line)
     if(NOT status STREQUAL "1")
         message(FATAL_ERROR "${label}: exit status '${status}', expected 1\n${errors}")
     endif()
-    if(NOT errors STREQUAL "${expected_line}\n")
+    if(NOT errors MATCHES "^${expected_line}\n$")
         message(FATAL_ERROR "${label}: stderr was\n${errors}\nexpected the one line\n${expected_line}")
     endif()
     file(GLOB cores "${WORK_DIR}/core*")
@@ -28,3 +30,16 @@ check_start("no display set" "trelvix: cannot open a display: DISPLAY is not set
 check_start("a display that does not exist" "trelvix: cannot open display \":nonexistent\""
     ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM DISPLAY=:nonexistent
     "${TRELVIX}")
+
+# A platform plugin that is missing says so, not that the display failed, whether there is a
+# display or not.
+set(no_plugin "trelvix: cannot load the Qt platform plugin \"nosuchplatform\" \\(there are: [a-z, -]*xcb[a-z, -]*\\)")
+check_start("a missing platform plugin" "${no_plugin}"
+    ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY DISPLAY=:nonexistent QT_QPA_PLATFORM=nosuchplatform
+    "${TRELVIX}")
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+    check_start("a missing platform plugin with a working display" "${no_plugin}"
+        "${XVFB_RUN}" -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
+        QT_QPA_PLATFORM=nosuchplatform "${TRELVIX}")
+endif()

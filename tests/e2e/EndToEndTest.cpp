@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -96,8 +97,8 @@ class EndToEndTest : public QObject {
         return found.captured(1).toUtf8();
     }
 
-    // File, Exit, as a player chooses it: Up from the menu's top wraps to its last item.
-    bool ExitThroughTheMenu(const QString& id) {
+    // Clicks File on the menu bar of the main window `id`, as a player opens the menu.
+    bool OpenFileMenu(const QString& id) {
         Run("xdotool", {"windowfocus", "--sync", id});
         const QRegularExpressionMatch at =
             QRegularExpression(R"(Position: (\d+),(\d+))")
@@ -108,11 +109,81 @@ class EndToEndTest : public QObject {
         const int x = at.captured(1).toInt() + 12;
         const int y = at.captured(2).toInt() + 8;
         Run("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
-        if (!WaitForWindows(2, 5000)) {
+        return WaitForWindows(2, 5000); // the menu's popup
+    }
+
+    // The id of the program's visible window titled `title`; empty if there is none.
+    QString VisibleWindowNamed(const QString& title) {
+        const QByteArray found = Run("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                                 QString::number(game_.processId()), "--name",
+                                                 "^" + QRegularExpression::escape(title) + "$"});
+        return QString::fromLatin1(found.trimmed().split('\n').first());
+    }
+
+    // The window titled `title`, once it shows; empty after five seconds.
+    QString WaitForWindowNamed(const QString& title) {
+        QDeadlineTimer deadline(5000);
+        QString found;
+        while ((found = VisibleWindowNamed(title)).isEmpty() && !deadline.hasExpired()) {
+            QTest::qWait(20);
+        }
+        return found;
+    }
+
+    // File, Exit, as a player chooses it: Up from the menu's top wraps to its last item.
+    bool ExitThroughTheMenu(const QString& id) {
+        if (!OpenFileMenu(id)) {
             return false; // the menu did not open
         }
         Run("xdotool", {"key", "Up", "Return"});
         return game_.waitForFinished(10000);
+    }
+
+    // Waits until a window of the program titled `title` shows and returns its id, or until none
+    // does (`shown` false) and returns "gone"; returns an empty id on a timeout.
+    QString WaitForTitle(const QString& title, bool shown, int timeoutMs) {
+        const QStringList search = {"search",
+                                    "--all",
+                                    "--onlyvisible",
+                                    "--pid",
+                                    QString::number(game_.processId()),
+                                    "--name",
+                                    "^" + QRegularExpression::escape(title) + "$"};
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const QByteArray found = Run("xdotool", search).trimmed();
+            if (found.isEmpty() != shown) {
+                return shown ? QString::fromLatin1(found.split('\n').first())
+                             : QStringLiteral("gone");
+            }
+            if (deadline.hasExpired()) {
+                return QString();
+            }
+            QTest::qWait(20);
+        }
+    }
+
+    // Presses `keys` in the window `id`, which takes the keyboard first: without a window
+    // manager nothing gives it to a new dialog, or back to the main window when one closes.
+    void PressKeys(const QString& id, const QStringList& keys) {
+        Run("xdotool", {"windowfocus", "--sync", id});
+        Run("xdotool", QStringList{"key"} + keys);
+    }
+
+    // The worm's head on the board, while the worm is a single black square.
+    std::optional<QPoint> WaitForHead(const QPoint& board, const std::function<bool(QPoint)>& done,
+                                      int timeoutMs) {
+        std::optional<QPoint> head;
+        WaitForPicture(
+            [&](const QImage& shot) {
+                const QList<QPoint> squares = SquaresOf(shot, Black);
+                if (squares.size() == 1 && done(squares.first() - board)) {
+                    head = squares.first() - board;
+                }
+                return head.has_value();
+            },
+            timeoutMs);
+        return head;
     }
 
 private Q_SLOTS:
@@ -185,6 +256,122 @@ private Q_SLOTS:
         QFile scores(dir.filePath("scores.dat"));
         QVERIFY(scores.open(QIODevice::ReadOnly));
         QCOMPARE(scores.readAll(), QByteArray("0\r\n"));
+    }
+
+    // Alt, pressed and released alone, enters the menu bar; the arrows and Enter choose.
+    void theKeyboardReachesEveryCommandWhileIdle() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString id = StartGame(dir, {});
+        QVERIFY2(!id.isEmpty(), "the main window did not appear");
+
+        // File opens on its first item; Down skips the two disabled items.
+        PressKeys(id, {"alt", "Down"});
+        QVERIFY2(WaitForWindows(2, 5000), "Alt and Down did not open the File menu");
+        Run("xdotool", {"key", "Down", "Return"});
+        const QString scores = WaitForTitle("High Scores", true, 5000);
+        QVERIFY2(!scores.isEmpty(), "View High Scores did not open");
+        PressKeys(scores, {"Return"});
+        QVERIFY(!WaitForTitle("High Scores", false, 5000).isEmpty());
+
+        // Left from File wraps to Help, whose last item is About.
+        PressKeys(id, {"alt", "Left", "Down", "Up", "Return"});
+        const QString about = WaitForTitle("About", true, 5000);
+        QVERIFY2(!about.isEmpty(), "About did not open");
+        PressKeys(about, {"Return"});
+        QVERIFY(!WaitForTitle("About", false, 5000).isEmpty());
+
+        PressKeys(id, {"alt", "Down", "Up", "Return"});
+        QVERIFY2(game_.waitForFinished(10000), "Exit did not end the program");
+        QCOMPARE(game_.exitCode(), 0);
+    }
+
+    // During play Alt, and F10 (a level's key), leave the arrow keys with the game.
+    void altDuringPlayLeavesTheArrowsToTheGame() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString id = StartGame(dir, {});
+        QVERIFY2(!id.isEmpty(), "the main window did not appear");
+        // Alt just before New Game: the menu bar holds the keyboard when F2 starts the game.
+        PressKeys(id, {"alt", "F2"});
+        const auto playing = WaitForPicture(
+            [](const QImage& shot) { return SquaresOf(shot, Green).size() == 1; }, 5000);
+        QVERIFY2(playing.has_value(), "no blob after New Game");
+        const QPoint board = SquaresOf(*playing, Green).first() - QPoint(80, 40);
+
+        Run("xdotool", {"key", "Left"});
+        const auto left = WaitForHead(
+            board, [](QPoint head) { return head.x() <= 90; }, 3000);
+        QVERIFY2(left.has_value(), "Left did not steer after the menu bar had the keyboard");
+
+        // Any key takes the tick's one turn, Alt and F10 too: Down waits for a later tick.
+        Run("xdotool", {"key", "alt", "F10"});
+        QVERIFY(WaitForHead(
+            board, [&](QPoint head) { return head.x() <= left->x() - 10; }, 3000));
+        Run("xdotool", {"key", "Down"});
+        const auto down = WaitForHead(
+            board, [&](QPoint head) { return head.y() >= left->y() + 10; }, 3000);
+        QVERIFY2(down.has_value(), "Down did not steer after Alt and F10");
+        // Down would have opened the File menu had Alt entered the menu bar.
+        QVERIFY2(!WaitForWindows(2, 300), "a menu opened during play");
+
+        // Paused, no game runs: Alt enters the menu bar again.
+        PressKeys(id, {"F3"});
+        QVERIFY(
+            WaitForPicture([](const QImage& shot) { return CountPixels(shot, IsRed) > 30; }, 5000));
+        PressKeys(id, {"alt", "Down"});
+        QVERIFY2(WaitForWindows(2, 5000), "Alt and Down did not open the File menu while paused");
+    }
+
+    // Each dialog names the main window as its owner, and opens in the middle of the screen.
+    void everyDialogBelongsToTheMainWindowAndOpensCentred() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString id = StartGame(dir, {});
+        QVERIFY2(!id.isEmpty(), "the main window did not appear");
+        // How each dialog is opened from the main window: a shortcut, or keys in the File menu.
+        struct Opening {
+            QString title;
+            bool throughMenu;
+            QStringList keys;
+        };
+        const Opening openings[] = {
+            {"Instructions...", false, {"F1"}},
+            {"High Scores", true, {"Up", "Up", "Return"}},       // File, View High Scores
+            {"About", true, {"Right", "Right", "Up", "Return"}}, // Help, About...
+        };
+        for (const Opening& opening : openings) {
+            if (opening.throughMenu) {
+                QVERIFY2(OpenFileMenu(id), "the File menu did not open");
+            } else {
+                Run("xdotool", {"windowfocus", "--sync", id});
+            }
+            Run("xdotool", QStringList{"key"} + opening.keys);
+            const QString dialog = WaitForWindowNamed(opening.title);
+            QVERIFY2(!dialog.isEmpty(), qPrintable(opening.title + " did not open"));
+            const QString transientFor =
+                QString::fromLatin1(Run("xprop", {"-id", dialog, "WM_TRANSIENT_FOR"}));
+            const QRegularExpressionMatch owner =
+                QRegularExpression(R"(window id # (0x[0-9a-f]+))").match(transientFor);
+            QVERIFY2(owner.hasMatch(), qPrintable(opening.title + ": " + transientFor));
+            QCOMPARE(owner.captured(1).toULongLong(nullptr, 16), id.toULongLong());
+            // Centred on the 640 x 480 screen; without a window manager there is no frame.
+            const QRegularExpressionMatch geometry =
+                QRegularExpression(R"(Position: (\d+),(\d+).*Geometry: (\d+)x(\d+))",
+                                   QRegularExpression::DotMatchesEverythingOption)
+                    .match(QString::fromLatin1(Run("xdotool", {"getwindowgeometry", dialog})));
+            QVERIFY(geometry.hasMatch());
+            const int centreX = geometry.captured(1).toInt() + geometry.captured(3).toInt() / 2;
+            const int centreY = geometry.captured(2).toInt() + geometry.captured(4).toInt() / 2;
+            QVERIFY2(std::abs(centreX - 320) <= 1 && std::abs(centreY - 240) <= 1,
+                     qPrintable(QString("%1 is centred at (%2, %3)")
+                                    .arg(opening.title)
+                                    .arg(centreX)
+                                    .arg(centreY)));
+            Run("xdotool", {"key", "Return"}); // OK, which has the focus
+            QTRY_VERIFY_WITH_TIMEOUT(VisibleWindowNamed(opening.title).isEmpty(), 5000);
+        }
+        QVERIFY2(ExitThroughTheMenu(id), "the program did not end after Exit");
     }
 
     void argumentsChangeNothing() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Board.h"
+
 #include <QImage>
 
 #include <functional>
@@ -10,10 +12,10 @@ inline const QRgb White = qRgb(255, 255, 255);
 inline const QRgb Black = qRgb(0, 0, 0);
 inline const QRgb Green = qRgb(0, 128, 0);
 
-// Every pixel of the 5 x 5 square at (x, y) has this colour.
+// Every pixel of the board's square at (x, y) has this colour.
 inline bool SquareIs(const QImage& board, int x, int y, QRgb colour) {
-    for (int dy = 0; dy < 5; ++dy) {
-        for (int dx = 0; dx < 5; ++dx) {
+    for (int dy = 0; dy < SquareSide; ++dy) {
+        for (int dx = 0; dx < SquareSide; ++dx) {
             if (board.pixel(x + dx, y + dy) != colour) {
                 return false;
             }
@@ -22,11 +24,11 @@ inline bool SquareIs(const QImage& board, int x, int y, QRgb colour) {
     return true;
 }
 
-// How many of the board's 30 x 30 squares are wholly of this colour.
+// How many of the board's squares are wholly of this colour.
 inline int SquaresOfColour(const QImage& board, QRgb colour) {
     int count = 0;
-    for (int y = 0; y < 150; y += 5) {
-        for (int x = 0; x < 150; x += 5) {
+    for (int y = 0; y < BoardSide; y += SquareSide) {
+        for (int x = 0; x < BoardSide; x += SquareSide) {
             count += SquareIs(board, x, y, colour);
         }
     }

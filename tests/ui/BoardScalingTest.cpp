@@ -1,5 +1,6 @@
 #include "components/Colors.h"
 #include "components/TPaintBox.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QTest>
 
@@ -11,6 +12,8 @@ class BoardScalingTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void deviceCellSizeIsAWholeNumberOfPixels() {
         QCOMPARE(DeviceCellSize(5, 1.0), 5);
         QCOMPARE(DeviceCellSize(5, 1.2), 6);

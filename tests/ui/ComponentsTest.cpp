@@ -84,6 +84,8 @@ class ComponentsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void rectangleSetsOutlineAndFillWithExclusiveEdges() {
         QImage image(20, 20, QImage::Format_RGB32);
         image.fill(White);

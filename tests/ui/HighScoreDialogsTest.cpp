@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <cstring>
 #include <functional>
@@ -108,6 +109,7 @@ private:
 private Q_SLOTS:
     // Fresh dialogs, as at start-up, and a directory of the test's own.
     void init() {
+        FailOnUnexpectedWarnings();
         dir_ = std::make_unique<ScopedWorkingDirectory>();
         QVERIFY(dir_->IsEntered());
         NameDialog = new TNameDialog(nullptr);
@@ -254,6 +256,51 @@ private Q_SLOTS:
         QVERIFY(clearEnabled);
         QCOMPARE(currentRow, -1);
         QCOMPARE(table.Count, scores.size());
+    }
+
+    // Direction marks in a name stay in the file as typed, and cannot move or turn the score on
+    // the line: a right-to-left override made 31 show as 13.
+    void directionMarksCannotDisguiseTheScore_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("right-to-left override") << QString::fromUtf16(u"\u202EEvil");
+        QTest::newRow("right-to-left letters") << QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD");
+        QTest::newRow("a stray end of isolate first") << QString::fromUtf16(u"\u2069\u202EEvil");
+        QTest::newRow("an isolate left open") << QString::fromUtf16(u"\u202E\u2067Evil");
+        QTest::newRow("embedding, override, isolate") << QString::fromUtf16(u"\u202B\u202E\u2068x");
+    }
+
+    void directionMarksCannotDisguiseTheScore() {
+        QFETCH(QString, name);
+        HighScore table(File, Dialogs);
+        table.Count = 1;
+        std::strcpy(table.Names[0], name.toUtf8().constData());
+        table.Scores[0] = 31;
+        table.Save();
+        QFile file(File);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "1\r\n" + name.toUtf8() + "\r\n31\r\n");
+
+        ShowTable(table, -1);
+        QCOMPARE(shownLines_.size(), 3);
+        const QString line = shownLines_[2];
+        QVERIFY2(line.startsWith("1      ") && line.endsWith("    31"), qPrintable(line));
+        // Laid out as the list lays out its lines: left to right, in its font.
+        QTextLayout layout(line, ScoreDialog->ListBox->font());
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine shown = layout.createLine();
+        shown.setLineWidth(10000);
+        layout.endLayout();
+        const int score = static_cast<int>(line.size()) - 2;
+        for (int i = 0; i < score; ++i) {
+            QVERIFY2(shown.cursorToX(i) < shown.cursorToX(score),
+                     qPrintable(QString("character %1 shows right of the score").arg(i)));
+        }
+        QVERIFY2(shown.cursorToX(score) < shown.cursorToX(score + 1) &&
+                     shown.cursorToX(score + 1) < shown.cursorToX(score + 2),
+                 "the score's digits show reversed");
     }
 
     void nameBoxEnablesOkOnlyWhileItHoldsText() {

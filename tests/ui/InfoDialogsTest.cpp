@@ -30,6 +30,8 @@ class InfoDialogsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void dialogHasItsCaptionAndClientSize_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("caption");

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -56,7 +55,7 @@ class MainFormTest : public QObject {
     // Through the window, as the windowing system delivers keys: to the focus widget, if any.
     void Press(Qt::Key key) { QTest::keyClick(form_->windowHandle(), key); }
 
-    QString StatusLine() const { return form_->StatusBar->currentMessage(); }
+    QString StatusLine() const { return form_->StatusBar->SimpleText(); }
 
     // Answers the name prompt with `name` and closes the list that follows.
     std::unique_ptr<DialogAnswers> AnswerScoreDialogs(const QString& name = "Ada") {
@@ -81,6 +80,8 @@ class MainFormTest : public QObject {
     }
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void initTestCase() {
         NameDialog = new TNameDialog(nullptr);
         ScoreDialog = new TScoreDialog(nullptr);
@@ -146,10 +147,10 @@ private Q_SLOTS:
                 continue;
             }
             QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(1, 1));
-            form_->TheWorm->Direction = DirUp;
-            form_->KeyTaken = false;
+            form_->TheGame->TheWorm.Direction = DirUp;
+            form_->TheGame->KeyTaken = false;
             Press(Qt::Key_Left);
-            QVERIFY2(form_->TheWorm->Direction == DirLeft,
+            QVERIFY2(form_->TheGame->TheWorm.Direction == DirLeft,
                      qPrintable(control->objectName() + " took the arrow key"));
         }
     }
@@ -157,9 +158,9 @@ private Q_SLOTS:
     void firstGameIsReproducibleAndScoresTheFallingValue() {
         StartFresh();
         Press(Qt::Key_F2);
-        QCOMPARE(form_->TheBlob->X, 80);
-        QCOMPARE(form_->TheBlob->Y, 40);
-        QCOMPARE(form_->TheBlob->Value, 90);
+        QCOMPARE(form_->TheGame->TheBlob.X, 80);
+        QCOMPARE(form_->TheGame->TheBlob.Y, 40);
+        QCOMPARE(form_->TheGame->TheBlob.Value, 90);
         QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:90"));
         QVERIFY(form_->Timer->isActive());
         QVERIFY(form_->PaintBox1->isVisible());
@@ -169,11 +170,11 @@ private Q_SLOTS:
         QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:78"));
         Press(Qt::Key_Left);
         Tick(4);
-        QCOMPARE(form_->Score, 74);
+        QCOMPARE(form_->TheGame->Score, 74);
         // The tick of a meal shows the new blob's first value.
-        QCOMPARE(StatusLine(), QString("1UP:74, HS:0, B:%1").arg(form_->TheBlob->Value));
+        QCOMPARE(StatusLine(), QString("1UP:74, HS:0, B:%1").arg(form_->TheGame->TheBlob.Value));
         QCOMPARE(form_->windowTitle(), QString("Trelvix (H)"));
-        QCOMPARE(form_->TheWorm->Length(), 7);
+        QCOMPARE(form_->TheGame->TheWorm.Length(), 7);
 
         // The worm grows on the board one square per tick.
         for (int tick = 1; tick <= 6; ++tick) {
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QFETCH(bool, survives);
         StartFresh();
         Press(Qt::Key_F2);
-        WormHead& worm = *form_->TheWorm;
+        WormHead& worm = form_->TheGame->TheWorm;
         worm.Direction = direction;
         const bool horizontal = direction == DirRight || direction == DirLeft;
         (horizontal ? worm.X : worm.Y) = start;
@@ -235,13 +236,13 @@ private Q_SLOTS:
         Press(Qt::Key_Left);
         Press(Qt::Key_Right); // ignored: a key was taken in this interval
         Tick();
-        QCOMPARE(form_->TheWorm->X, 95);
+        QCOMPARE(form_->TheGame->TheWorm.X, 95);
 
         Press(Qt::Key_Space); // a non-arrow spends the interval's one key
         Press(Qt::Key_Up);
         Tick();
-        QCOMPARE(form_->TheWorm->Direction, DirLeft);
-        QCOMPARE(form_->TheWorm->X, 90);
+        QCOMPARE(form_->TheGame->TheWorm.Direction, DirLeft);
+        QCOMPARE(form_->TheGame->TheWorm.X, 90);
     }
 
     void anArrowWhilePausedTurnsTheWormForLater() {
@@ -255,10 +256,10 @@ private Q_SLOTS:
         QVERIFY(form_->FileViewHighScores->isEnabled());
         Press(Qt::Key_Right);
         Press(Qt::Key_Down);
-        QCOMPARE(form_->TheWorm->Direction, DirRight);
+        QCOMPARE(form_->TheGame->TheWorm.Direction, DirRight);
         Press(Qt::Key_F3);
         QVERIFY(form_->Timer->isActive());
-        QVERIFY(form_->DrawAll);
+        QVERIFY(form_->TheGame->DrawAll);
         QCOMPARE(form_->FilePause->text(), QString("Pause Game"));
         QVERIFY(!form_->FileViewHighScores->isEnabled());
     }
@@ -276,7 +277,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         StartFresh(scores);
         PlayToFirstMeal();
-        QCOMPARE(form_->Score, 74);
+        QCOMPARE(form_->TheGame->Score, 74);
         QCOMPARE(form_->windowTitle(), caption);
         const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
@@ -316,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(form_->Panel1->Caption(), QString("Trelvix v1.0"));
         QVERIFY(!form_->PaintBox1->isVisible());
         QCOMPARE(StatusLine(), QString());
-        QCOMPARE(form_->Score, 74);
+        QCOMPARE(form_->TheGame->Score, 74);
         QCOMPARE(SquaresOfColour(form_->PaintBox1->Picture(), White), 900);
     }
 
@@ -336,13 +337,13 @@ private Q_SLOTS:
         QCOMPARE(form_->Panel1->Caption(), QString("Trelvix v1.0"));
         Press(Qt::Key_F2);
         Tick(3);
-        const int y = form_->TheWorm->Y;
+        const int y = form_->TheGame->TheWorm.Y;
         Press(Qt::Key_F2); // new game while running
-        QCOMPARE(form_->TheWorm->Y, y);
+        QCOMPARE(form_->TheGame->TheWorm.Y, y);
         QVERIFY(form_->Timer->isActive());
         Press(Qt::Key_F3);
         Press(Qt::Key_F2); // new game while paused
-        QCOMPARE(form_->TheWorm->Y, y);
+        QCOMPARE(form_->TheGame->TheWorm.Y, y);
         QVERIFY(!form_->Timer->isActive());
         QCOMPARE(form_->Panel1->Caption(), QString("Paused"));
     }
@@ -402,7 +403,7 @@ private Q_SLOTS:
             QTRY_VERIFY(form_->Timer->remainingTime() <= half);
         }
         const QString status = StatusLine();
-        const int y = form_->TheWorm->Y;
+        const int y = form_->TheGame->TheWorm.Y;
         Press(Qt::Key(during));
         const int remaining = form_->Timer->remainingTime();
 
@@ -420,7 +421,7 @@ private Q_SLOTS:
             QCOMPARE(form_->Panel1->Caption(), QString("Paused"));
             QVERIFY(!form_->PaintBox1->isVisible());
             QCOMPARE(StatusLine(), status);
-            QCOMPARE(form_->TheWorm->Y, y);
+            QCOMPARE(form_->TheGame->TheWorm.Y, y);
         }
     }
 
@@ -428,17 +429,17 @@ private Q_SLOTS:
         StartFresh();
         Press(Qt::Key_F2);
         Tick(); // head at (100, 95) heading up
-        form_->TheBlob->X = 100;
-        form_->TheBlob->Y = 95;
-        form_->TheBlob->Value = 60;
+        form_->TheGame->TheBlob.X = 100;
+        form_->TheGame->TheBlob.Y = 95;
+        form_->TheGame->TheBlob.Value = 60;
         Tick(); // the head leaves the blob's square
-        QCOMPARE(form_->Score, 0);
-        QCOMPARE(form_->TheBlob->X, 100);
-        QCOMPARE(form_->TheBlob->Y, 95);
+        QCOMPARE(form_->TheGame->Score, 0);
+        QCOMPARE(form_->TheGame->TheBlob.X, 100);
+        QCOMPARE(form_->TheGame->TheBlob.Y, 95);
         Press(Qt::Key_Down); // a lone head may turn back
         Tick();
-        QCOMPARE(form_->Score, 58);
-        QCOMPARE(form_->TheWorm->Length(), 7);
+        QCOMPARE(form_->TheGame->Score, 58);
+        QCOMPARE(form_->TheGame->TheWorm.Length(), 7);
         const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
     }
@@ -446,15 +447,15 @@ private Q_SLOTS:
     void aBlobWorthNothingGivesNoPointsButGrowsTheWormAndIsReplaced() {
         StartFresh();
         Press(Qt::Key_F2);
-        form_->TheBlob->X = 100;
-        form_->TheBlob->Y = 95;
-        form_->TheBlob->Value = 0;
+        form_->TheGame->TheBlob.X = 100;
+        form_->TheGame->TheBlob.Y = 95;
+        form_->TheGame->TheBlob.Value = 0;
         Tick();
-        QCOMPARE(form_->Score, 0);
-        QCOMPARE(form_->TheWorm->Length(), 7);
-        QVERIFY(form_->TheBlob->X != 100 || form_->TheBlob->Y != 95);
-        QVERIFY(form_->TheBlob->Value >= 50 && form_->TheBlob->Value <= 149);
-        QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:%1").arg(form_->TheBlob->Value));
+        QCOMPARE(form_->TheGame->Score, 0);
+        QCOMPARE(form_->TheGame->TheWorm.Length(), 7);
+        QVERIFY(form_->TheGame->TheBlob.X != 100 || form_->TheGame->TheBlob.Y != 95);
+        QVERIFY(form_->TheGame->TheBlob.Value >= 50 && form_->TheGame->TheBlob.Value <= 149);
+        QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:%1").arg(form_->TheGame->TheBlob.Value));
         QCOMPARE(SquaresOfColour(form_->PaintBox1->Picture(), Green), 1);
     }
 
@@ -464,17 +465,17 @@ private Q_SLOTS:
         Tick(6);
         const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
-        QCOMPARE(form_->TheWorm->Length(), 7);
+        QCOMPARE(form_->TheGame->TheWorm.Length(), 7);
 
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_));
         Press(Qt::Key_F2);
-        QCOMPARE(form_->TheWorm->Length(), 1);
-        QCOMPARE(form_->TheWorm->X, 100);
-        QCOMPARE(form_->TheWorm->Y, 100);
-        QCOMPARE(form_->TheWorm->Direction, DirUp);
-        QCOMPARE(StatusLine(), QString("1UP:0, HS:74, B:%1").arg(form_->TheBlob->Value));
-        QVERIFY(form_->TheBlob->Value >= 50);
+        QCOMPARE(form_->TheGame->TheWorm.Length(), 1);
+        QCOMPARE(form_->TheGame->TheWorm.X, 100);
+        QCOMPARE(form_->TheGame->TheWorm.Y, 100);
+        QCOMPARE(form_->TheGame->TheWorm.Direction, DirUp);
+        QCOMPARE(StatusLine(), QString("1UP:0, HS:74, B:%1").arg(form_->TheGame->TheBlob.Value));
+        QVERIFY(form_->TheGame->TheBlob.Value >= 50);
         Tick();
         QCOMPARE(SquaresOfColour(form_->PaintBox1->Picture(), Black), 1);
         QVERIFY(SquareIs(form_->PaintBox1->Picture(), 100, 95, Black));
@@ -495,7 +496,7 @@ private Q_SLOTS:
         Tick();
         const QImage board = form_->PaintBox1->Picture();
         QCOMPARE(SquaresOfColour(board, Black), 7);
-        QVERIFY(SquareIs(board, form_->TheBlob->X, form_->TheBlob->Y, Green));
+        QVERIFY(SquareIs(board, form_->TheGame->TheBlob.X, form_->TheGame->TheBlob.Y, Green));
         const auto answers = AnswerScoreDialogs();
         Press(Qt::Key_F4);
     }
@@ -581,19 +582,19 @@ private Q_SLOTS:
         Tick();
         Press(Qt::Key_Left);
         Tick();
-        QCOMPARE(form_->TheWorm->Direction, DirLeft);
+        QCOMPARE(form_->TheGame->TheWorm.Direction, DirLeft);
         Press(Qt::Key_F10);
         Tick();
         Press(Qt::Key_Down);
         Tick();
-        QCOMPARE(form_->TheWorm->Direction, DirDown);
+        QCOMPARE(form_->TheGame->TheWorm.Direction, DirDown);
         QCOMPARE(form_->Timer->interval(), 120);
     }
 
     void blobSearchEndsWhenTheBodyCoversEveryFreeSquare() {
         StartFresh();
         Press(Qt::Key_F2);
-        WormHead& worm = *form_->TheWorm;
+        WormHead& worm = form_->TheGame->TheWorm;
         // Head at (75, 75) heading up onto the blob; after the step the body covers all 900
         // squares, so no square is left for the next blob.
         for (int i = 0; i < 900; ++i) {
@@ -611,9 +612,9 @@ private Q_SLOTS:
         worm.X = 75;
         worm.Y = 75;
         worm.Direction = DirUp;
-        form_->TheBlob->X = 75;
-        form_->TheBlob->Y = 70;
-        form_->TheBlob->Value = 1; // worth nothing once eaten, so no name is asked for
+        form_->TheGame->TheBlob.X = 75;
+        form_->TheGame->TheBlob.Y = 70;
+        form_->TheGame->TheBlob.Value = 1; // worth nothing once eaten, so no name is asked for
 
         ResetRandomForTesting();
         Tick();
@@ -621,7 +622,7 @@ private Q_SLOTS:
         QCOMPARE(NextRandom(), 346);
         QVERIFY(!form_->Timer->isActive());
         QVERIFY(form_->FileNew->isEnabled());
-        QCOMPARE(form_->TheWorm->Length(), 907);
+        QCOMPARE(form_->TheGame->TheWorm.Length(), 907);
     }
 
     void closingDuringAGameStopsTheTimerAndWritesNothing_data() {
@@ -649,7 +650,7 @@ private Q_SLOTS:
         }
         QVERIFY(!form_->isVisible());
         QVERIFY(!form_->Timer->isActive());
-        QCOMPARE(form_->TheWorm, nullptr);
+        QVERIFY(!form_->TheGame);
         // Two of the game's intervals pass without a tick: a span of time is what is checked.
         QVERIFY(!ticks.wait(2 * form_->Timer->interval()));
         QCOMPARE(ticks.count(), 0);

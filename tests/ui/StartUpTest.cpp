@@ -40,6 +40,8 @@ class StartUpTest : public QObject {
     ScopedWorkingDirectory dir_;
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void initTestCase() { QVERIFY(dir_.IsEntered()); }
 
     void cleanup() { Application->BeforeCreateForm = nullptr; }
@@ -140,7 +142,7 @@ private Q_SLOTS:
             for (int i = 0; i < 4; ++i) {
                 WormForm->UpdateWorm();
             }
-            QVERIFY(WormForm->Score > 0);
+            QVERIFY(WormForm->TheGame->Score > 0);
             WormForm->close();
         });
         QCOMPARE(RunTrelvix(*Application), 0);

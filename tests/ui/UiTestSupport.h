@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +24,8 @@
 // waits until the expected window is the active one with its focus set, runs the answer, and
 // then closes the window if the answer did not, even when a check inside the answer failed, so
 // a failing test never hangs on an open dialog. An expected window that does not open within
-// the time allowed, and a modal dialog that opens unexpected, fail the test and are closed.
+// the time allowed, and a modal dialog that opens unexpected, fail the test and are closed;
+// after a failure every modal dialog that still opens while this lives is closed at once.
 class DialogAnswers {
 public:
     using Answer = std::function<void(QWidget*)>;
@@ -93,6 +95,8 @@ private:
         return live;
     }
 
+    friend void CloseUnansweredModals();
+
     bool Expects(QWidget* window) const {
         return next_ < steps_.size() && steps_[next_].match(window);
     }
@@ -146,12 +150,18 @@ private:
     }
 
     void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (failed_) {
+            if (modal != nullptr && !Ignored(modal)) {
+                modal->close();
+            }
+            return;
+        }
         const bool pending = next_ < steps_.size();
         if (!pending && !steps_.empty() && answering_.isEmpty()) {
             poll_.stop(); // every answer given: nothing more to watch
             return;
         }
-        QWidget* modal = QApplication::activeModalWidget();
         if (pending) {
             QWidget* window = modal != nullptr ? modal : QApplication::activeWindow();
             const Step& step = steps_[next_];
@@ -186,9 +196,10 @@ private:
         deadline_.setRemainingTime(TimeoutMs);
     }
 
-    // Fails the test and closes whatever blocks it; nothing more is answered.
+    // Fails the test and closes whatever blocks it; nothing more is answered, but whatever the
+    // test goes on to open is closed, so the rest of the test runs to its end.
     void Fail(const QString& message, QWidget* modal) {
-        poll_.stop();
+        failed_ = true;
         next_ = steps_.size();
         QTest::qFail(qPrintable(message), __FILE__, __LINE__);
         if (modal != nullptr && !Ignored(modal)) {
@@ -201,9 +212,63 @@ private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     int answered_ = 0;
+    bool failed_ = false;
     QDeadlineTimer deadline_;
     QTimer poll_;
 };
+
+// A modal dialog that stays open with no answerer alive would wait for Qt Test's watchdog:
+// it fails the test and is closed. Polled in every event loop from the application's start,
+// slowly enough that a test which closes its own dialogs is never raced.
+inline void CloseUnansweredModals() {
+    static QPointer<QWidget> seen;
+    static QDeadlineTimer since;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !DialogAnswers::Live().empty()) {
+        seen = nullptr;
+        return;
+    }
+    if (modal != seen) {
+        seen = modal;
+        since.setRemainingTime(2000);
+        return;
+    }
+    if (since.hasExpired()) {
+        QTest::qFail(qPrintable(QString("the %1 \"%2\" stayed open with nobody to answer it")
+                                    .arg(modal->metaObject()->className(), modal->windowTitle())),
+                     __FILE__, __LINE__);
+        modal->close();
+        seen = nullptr;
+    }
+}
+
+inline void StartModalGuard() {
+    auto* guard = new QTimer(qApp);
+    QObject::connect(guard, &QTimer::timeout, [] { CloseUnansweredModals(); });
+    guard->start(100);
+}
+Q_COREAPP_STARTUP_FUNCTION(StartModalGuard)
+
+// Qt Test's own message handler, to which every message still goes.
+inline QtMessageHandler TestLogHandler = nullptr;
+
+// Qt Test can fail a test on a warning but not on a critical message: a critical one is passed
+// on as a warning, and a test that expects one ignores it as QtWarningMsg.
+inline void PassCriticalAsWarning(QtMsgType type, const QMessageLogContext& context,
+                                  const QString& message) {
+    TestLogHandler(type == QtCriticalMsg ? QtWarningMsg : type, context, message);
+}
+
+// A warning or a critical message from Qt or from us fails the running test function, unless
+// the test expects it with QTest::ignoreMessage. Called from each test class's init().
+inline void FailOnUnexpectedWarnings() {
+    if (TestLogHandler == nullptr) {
+        TestLogHandler = qInstallMessageHandler(PassCriticalAsWarning);
+    }
+    // The offscreen platform says this for every window that is shown: it is no fault of ours.
+    QTest::failOnWarning(QRegularExpression(
+        QStringLiteral(R"(^(?!This plugin does not support propagateSizeHints\(\)$))")));
+}
 
 // A fresh temporary directory as the working directory while this lives; the previous one back
 // and the directory removed at the end.

@@ -34,7 +34,9 @@ std::string Repeated(char c, std::size_t n) {
 std::string EntryLines(int count) {
     std::string lines;
     for (int i = 0; i < count; ++i) {
-        lines += "P" + std::to_string(i) + "\r\n" + std::to_string(100 - i) + "\r\n";
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
+        lines += 'P';
+        lines += std::to_string(i) + "\r\n" + std::to_string(100 - i) + "\r\n";
     }
     return lines;
 }
@@ -42,7 +44,7 @@ std::string EntryLines(int count) {
 Entries TenOfTwelve() {
     Entries entries;
     for (int i = 0; i < 10; ++i) {
-        entries.emplace_back("P" + std::to_string(i), 100 - i);
+        entries.emplace_back('P' + std::to_string(i), 100 - i);
     }
     return entries;
 }

@@ -21,29 +21,19 @@
 
 namespace {
 
-const std::string Example = "2\r\nAlpha\r\n250\r\nBeta\r\n90\r\n";
-const std::string Changed = "2\r\nAlpha\r\n260\r\nBeta\r\n90\r\n";
-
-// Loads the table at `path`, raises the best score to 260 and saves.
-void LoadChangeAndSave(const char* path) {
-    HighScore table(path, Dialogs);
-    table.Scores[0] = 260;
-    table.Save();
-}
-
 TEST_F(ScoreFileTest, WritableFileInAReadOnlyDirectoryIsRewrittenInPlace) {
     const std::string failure = AsOrdinaryUser([] {
         if (!QDir::current().mkdir("shared")) {
             return std::string("mkdir");
         }
-        WriteBytes("shared/scores.dat", Example);
+        WriteBytes("shared/scores.dat", ExampleTable);
         if (::chmod("shared/scores.dat", 0664) != 0 || ::chmod("shared", 0555) != 0) {
             return std::string("chmod");
         }
         LoadChangeAndSave("shared/scores.dat");
         const std::string text = ReadBytes("shared/scores.dat");
         ::chmod("shared", 0755);
-        if (text != Changed) {
+        if (text != ChangedTable) {
             return "the save was lost: " + text;
         }
         return ModeOf("shared/scores.dat") == 0664 ? std::string() : std::string("mode changed");
@@ -53,7 +43,7 @@ TEST_F(ScoreFileTest, WritableFileInAReadOnlyDirectoryIsRewrittenInPlace) {
 
 TEST_F(ScoreFileTest, UnreadableFileGivesAnEmptyTableAndIsNeverWritten) {
     const std::string failure = AsOrdinaryUser([] {
-        WriteBytes(File, Example);
+        WriteBytes(File, ExampleTable);
         if (::chmod(File, 0200) != 0) {
             return std::string("chmod");
         }
@@ -65,7 +55,8 @@ TEST_F(ScoreFileTest, UnreadableFileGivesAnEmptyTableAndIsNeverWritten) {
         if (count != 0) {
             return std::string("entries read from an unreadable file");
         }
-        return ReadBytes(File) == Example ? std::string() : std::string("the file was written");
+        return ReadBytes(File) == ExampleTable ? std::string()
+                                               : std::string("the file was written");
     });
     EXPECT_EQ(failure, "");
 }
@@ -87,7 +78,7 @@ TEST_P(LinkedScoreFile, IsSavedThroughTheLink) {
     const LinkCase& c = GetParam();
     ASSERT_TRUE(QDir::current().mkdir("elsewhere"));
     if (c.exists) {
-        WriteBytes(c.target, Example);
+        WriteBytes(c.target, ExampleTable);
         ASSERT_EQ(::chmod(c.target, 0640), 0);
     }
     ASSERT_EQ(::symlink(c.target, File), 0);
@@ -102,7 +93,7 @@ TEST_P(LinkedScoreFile, IsSavedThroughTheLink) {
     table.Save();
 
     EXPECT_TRUE(QFileInfo(File).isSymLink());
-    EXPECT_EQ(ReadBytes(c.target), Changed);
+    EXPECT_EQ(ReadBytes(c.target), ChangedTable);
     EXPECT_EQ(ModeOf(c.target), c.exists ? 0640u : 0600u);
 }
 
@@ -148,19 +139,19 @@ class SpecialScoreFile : public ScoreFileTest, public ::testing::WithParamInterf
 TEST_P(SpecialScoreFile, IsLeftAsItIs) {
     ASSERT_TRUE(GetParam().make());
     const mode_t kind = StatusOf(File).st_mode & S_IFMT;
-    // A table that waited on the file would be stopped here, and the test would fail.
+    // Everything that opens the file runs in the child: a table that waited on it is stopped
+    // by the alarm within seconds, and the test process itself never blocks in open.
     const pid_t child = ::fork();
     if (child == 0) {
-        ::alarm(10);
+        ::alarm(3);
         LoadChangeAndSave(File);
-        ::_exit(0);
+        const HighScore table(File, Dialogs);
+        ::_exit(table.Count == 0 ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "loading or saving did not finish";
-
-    HighScore table(File, Dialogs);
-    EXPECT_EQ(table.Count, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "loading or saving did not finish";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the table read entries from it";
     EXPECT_EQ(StatusOf(File).st_mode & S_IFMT, kind);
     EXPECT_EQ(Entries(), File) << "nothing may be created beside it";
 }
@@ -184,25 +175,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScoreFileTest, SecondHardLinkKeepsTheSameFile) {
-    WriteBytes(File, Example);
+    WriteBytes(File, ExampleTable);
     ASSERT_EQ(::link(File, "backup.dat"), 0);
     const ino_t inode = StatusOf(File).st_ino;
     LoadChangeAndSave(File);
     EXPECT_EQ(StatusOf(File).st_ino, inode);
     EXPECT_EQ(StatusOf(File).st_nlink, 2u);
-    EXPECT_EQ(ReadBytes("backup.dat"), Changed);
+    EXPECT_EQ(ReadBytes("backup.dat"), ChangedTable);
 }
 
 TEST_F(ScoreFileTest, FileOfAnotherOwnerKeepsItsOwnerAndGroup) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only the superuser can make a file of another user that it may write";
     }
-    WriteBytes(File, Example);
+    WriteBytes(File, ExampleTable);
     ASSERT_EQ(::chown(File, Nobody, Nobody), 0);
     LoadChangeAndSave(File);
     EXPECT_EQ(StatusOf(File).st_uid, Nobody);
     EXPECT_EQ(StatusOf(File).st_gid, Nobody);
-    EXPECT_EQ(ReadBytes(File), Changed);
+    EXPECT_EQ(ReadBytes(File), ChangedTable);
 }
 
 TEST_F(ScoreFileTest, LongFileIsReadOnlyUpToTheBound) {
@@ -213,32 +204,6 @@ TEST_F(ScoreFileTest, LongFileIsReadOnlyUpToTheBound) {
     EXPECT_EQ(std::strlen(table.Names[0]), 255u);
     EXPECT_EQ(table.Scores[0], 0);
     EXPECT_STREQ(table.Names[1], "");
-}
-
-// A killed save leaves "scores.dat.XXXXXX"; only such files of ours that hold a table go.
-TEST_F(ScoreFileTest, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
-    WriteBytes(File, Example);
-    const QStringList leftovers{"scores.dat.Ab12Cd", "scores.dat.ffzmaw"};
-    const QStringList kept{"scores.dat.bak",    "scores.dat.Ab12C",  "scores.dat.Zz9Yy8",
-                           "scores.dat.Two2Ln", "scores.dat.Sym1nk", "other.dat.Ab12Cd",
-                           "scores.dat.Ab_12C", "scores.datxAb12Cd"};
-    for (const QString& name : leftovers + kept) {
-        WriteBytes(name.toLocal8Bit().constData(), Example);
-    }
-    WriteBytes("scores.dat.Zz9Yy8", "notes of mine\n");
-    ASSERT_EQ(::link("scores.dat.Two2Ln", "second-link.dat"), 0);
-    ASSERT_EQ(::unlink("scores.dat.Sym1nk"), 0);
-    ASSERT_EQ(::symlink("other.dat.Ab12Cd", "scores.dat.Sym1nk"), 0);
-    QStringList names = kept + QStringList{File, "second-link.dat"};
-    names.sort();
-    const std::string expected = names.join(QLatin1Char(' ')).toStdString();
-
-    HighScore table(File, Dialogs);
-    EXPECT_EQ(Entries(), expected) << "at start";
-
-    WriteBytes("scores.dat.Qw3rTy", Example);
-    table.Save();
-    EXPECT_EQ(Entries(), expected) << "at the next save";
 }
 
 } // namespace

@@ -174,7 +174,9 @@ namespace {
 int allocationsLeft = -1;
 } // namespace
 
-void* operator new(std::size_t size) {
+// The replacements pair malloc with free, as they must. Inlined into their callers, GCC would
+// see a delete given what malloc returned, or free given what operator new returned, and warn.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     if (allocationsLeft == 0) {
         allocationsLeft = -1;
         throw std::bad_alloc();
@@ -187,10 +189,10 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept {
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
     std::free(memory);
 }
-void operator delete(void* memory, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 

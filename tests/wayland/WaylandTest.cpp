@@ -4,6 +4,8 @@
 // window, as the platform delivers them.
 #include "app/StartUp.h"
 #include "components/TApplication.h"
+#include "forms/AboutForm.h"
+#include "forms/HelpForm.h"
 #include "forms/MainForm.h"
 #include "forms/NameForm.h"
 #include "forms/ScoreForm.h"
@@ -105,6 +107,8 @@ class WaylandTest : public QObject {
     }
 
 private Q_SLOTS:
+    void init() { FailOnUnexpectedWarnings(); }
+
     void cleanup() {
         answerer_.stop();
         if (game_.state() != QProcess::NotRunning) {
@@ -143,6 +147,25 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir.filePath("scores.dat")));
     }
 
+    // Each dialog's surface names the main window's as its parent (xdg_toplevel.set_parent), so
+    // the compositor keeps it above the main window and treats the two as one application's.
+    void everyDialogIsTransientForTheMainWindow() {
+        QVERIFY(QTest::qWaitForWindowExposed(WormForm));
+        for (TDialogForm* dialog :
+             std::initializer_list<TDialogForm*>{NameDialog, ScoreDialog, AboutBox, HelpDialog}) {
+            QWindow* parent = nullptr;
+            bool exposed = false;
+            QTimer::singleShot(0, dialog, [dialog, &parent, &exposed] {
+                exposed = QTest::qWaitForWindowExposed(dialog);
+                parent = dialog->windowHandle()->transientParent();
+                dialog->close();
+            });
+            dialog->ShowModal();
+            QVERIFY2(exposed, qPrintable(dialog->windowTitle() + " did not show"));
+            QCOMPARE(parent, WormForm->windowHandle());
+        }
+    }
+
     void aGameIsPlayedOnTheCompositor() {
         QCOMPARE(QGuiApplication::platformName(), QString("wayland"));
         QVERIFY(QTest::qWaitForWindowExposed(WormForm));
@@ -167,12 +190,13 @@ private Q_SLOTS:
         };
         QObject player;
         connect(WormForm->Timer, &QTimer::timeout, &player, [&turns] {
-            const auto turn = turns.find({WormForm->TheWorm->X, WormForm->TheWorm->Y});
+            const auto turn =
+                turns.find({WormForm->TheGame->TheWorm.X, WormForm->TheGame->TheWorm.Y});
             if (turn != turns.end()) {
                 QTest::keyClick(WormForm->windowHandle(), *turn);
             }
         });
-        QTRY_VERIFY_WITH_TIMEOUT(WormForm->Score >= 74, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(WormForm->TheGame->Score >= 74, 15000);
 
         // On the compositor's screen: the blob, and the longer worm on the board around it.
         const QImage playing = WaitForPicture([](const QImage& shot) {
@@ -180,14 +204,15 @@ private Q_SLOTS:
             if (blob.size() != 1) {
                 return false;
             }
-            const QPoint board = blob.first() - QPoint(WormForm->TheBlob->X, WormForm->TheBlob->Y);
+            const QPoint board =
+                blob.first() - QPoint(WormForm->TheGame->TheBlob.X, WormForm->TheGame->TheBlob.Y);
             const QImage boardShot = shot.copy(QRect(board, QSize(150, 150)));
             return CountPixels(boardShot, [](QRgb c) { return c == Black; }) >= 7 * 25;
         });
         QCOMPARE(SquaresOf(playing, Green).size(), 1);
         KeepPicture(playing, "wayland-playing.png");
 
-        const int score = WormForm->Score;
+        const int score = WormForm->TheGame->Score;
         QTest::keyClick(WormForm->windowHandle(), Qt::Key_F4);
         QVERIFY(!WormForm->Timer->isActive());
         QTRY_VERIFY(!answerer_.isActive());

@@ -1,0 +1,219 @@
+#include "game/Game.h"
+#include "game/NextRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Whole games from a fresh start of the random sequence, as the program plays them.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetRandomForTesting();
+        game.NewGame();
+    }
+
+    // Turns the worm (as a key press would) and plays `ticks` completed ticks.
+    TickReport Play(std::uint16_t key, int ticks) {
+        game.KeyDown(key);
+        TickReport report{};
+        for (int i = 0; i < ticks; ++i) {
+            report = game.Tick();
+            EXPECT_FALSE(report.Died()) << "tick " << i + 1 << " of " << ticks;
+            if (report.Died()) {
+                break;
+            }
+            outcomes.push_back(report.Outcome);
+            game.CompleteTick();
+        }
+        return report;
+    }
+
+    // From a fresh start the first blob lies at (80, 40): 12 ticks up, then 4 left, eat it.
+    void PlayToFirstMeal() {
+        Play(VK_UP, 12);
+        Play(VK_LEFT, 4);
+    }
+
+    Game game;
+    std::vector<TickOutcome> outcomes;
+};
+
+TEST_F(GameTest, FirstBlobOfARunLiesAt80By40Worth90) {
+    EXPECT_EQ(game.TheBlob.X, 80);
+    EXPECT_EQ(game.TheBlob.Y, 40);
+    EXPECT_EQ(game.TheBlob.Value, 90);
+    EXPECT_EQ(game.Score, 0);
+    EXPECT_EQ(game.TheWorm.Length(), 1);
+    EXPECT_TRUE(game.DrawAll);
+}
+
+TEST_F(GameTest, ShortestPathToTheFirstBlobScores74AndGrowsSixSquares) {
+    PlayToFirstMeal();
+    ASSERT_EQ(outcomes.size(), 16U);
+    // The blob loses a point in every tick, the meal's own included, before it is eaten.
+    EXPECT_EQ(game.Score, 74);
+    EXPECT_EQ(outcomes.back(), TickOutcome::Ate);
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), TickOutcome::Moved), 15);
+    EXPECT_EQ(game.TheWorm.Length(), 7);
+    // The second blob, with the next three numbers, at its first value.
+    EXPECT_EQ(game.TheBlob.X, 30);
+    EXPECT_EQ(game.TheBlob.Y, 20);
+    EXPECT_EQ(game.TheBlob.Value, 108);
+}
+
+TEST_F(GameTest, SecondBlobAddsItsLoweredValue) {
+    PlayToFirstMeal();
+    Play(VK_LEFT, 10);
+    const TickReport meal = Play(VK_UP, 4);
+    EXPECT_EQ(meal.Outcome, TickOutcome::Ate);
+    EXPECT_EQ(game.Score, 74 + 108 - 14);
+    EXPECT_EQ(game.TheWorm.Length(), 13);
+    EXPECT_EQ(game.TheBlob.X, 10);
+    EXPECT_EQ(game.TheBlob.Y, 30);
+    EXPECT_EQ(game.TheBlob.Value, 141);
+}
+
+TEST_F(GameTest, TickErasesTheLastSquareAndDrawsHeadAndLastSquare) {
+    const TickReport first = Play(VK_UP, 1);
+    EXPECT_EQ(first.Outcome, TickOutcome::Moved);
+    EXPECT_EQ(first.Erased.X, 100);
+    EXPECT_EQ(first.Erased.Y, 100);
+    EXPECT_EQ(first.Erased.Size, 5);
+    EXPECT_EQ(first.Head.X, 100);
+    EXPECT_EQ(first.Head.Y, 95);
+    // A worm of one square: its head is its last square.
+    EXPECT_EQ(first.Tail.X, 100);
+    EXPECT_EQ(first.Tail.Y, 95);
+    // New Game asked for everything; the first completed tick has drawn it.
+    EXPECT_TRUE(first.RedrawAll);
+    EXPECT_FALSE(game.DrawAll);
+    EXPECT_FALSE(Play(VK_UP, 1).RedrawAll);
+}
+
+TEST_F(GameTest, MealRedrawsEverythingOnceAndGrownSquaresWaitOffTheBoard) {
+    Play(VK_UP, 12);
+    const TickReport meal = Play(VK_LEFT, 4);
+    EXPECT_TRUE(meal.RedrawAll);
+    EXPECT_EQ(meal.Head.X, 80);
+    EXPECT_EQ(meal.Tail.X, ParkingPosition);
+    const TickReport next = Play(VK_LEFT, 1);
+    EXPECT_FALSE(next.RedrawAll);
+    EXPECT_EQ(next.Erased.X, ParkingPosition);
+    EXPECT_EQ(next.Head.X, 75);
+}
+
+TEST_F(GameTest, WallEndsTheGameAndKeepsScoreAndFlags) {
+    PlayToFirstMeal();
+    // Heading left from x 80 the 16th step is the last inside the board.
+    Play(VK_LEFT, 16);
+    game.KeyDown(VK_OTHER); // spends the tick's turn
+    game.KeyDown(VK_DOWN);
+    const TickReport wall = game.Tick();
+    EXPECT_EQ(wall.Outcome, TickOutcome::DiedAtWall);
+    EXPECT_EQ(game.TheWorm.X, -5);
+    EXPECT_EQ(game.Score, 74);
+    EXPECT_TRUE(game.KeyTaken);
+}
+
+TEST_F(GameTest, SelfHitEndsTheGameAfterCountingTheTick) {
+    PlayToFirstMeal();
+    Play(VK_LEFT, 6); // every grown square is on the board now
+    Play(VK_DOWN, 1);
+    Play(VK_RIGHT, 1);
+    game.KeyDown(VK_UP);
+    const TickReport hit = game.Tick();
+    EXPECT_EQ(hit.Outcome, TickOutcome::DiedOnItself);
+    EXPECT_FALSE(hit.Ate);
+    EXPECT_EQ(game.TheWorm.Length(), 7);
+    EXPECT_TRUE(game.KeyTaken);
+}
+
+TEST_F(GameTest, BlobWorthNothingGivesNoPointsButGrowsAndIsReplaced) {
+    game.TheBlob = Blob(100, 95, 5, 0);
+    const TickReport meal = Play(VK_UP, 1);
+    EXPECT_EQ(meal.Outcome, TickOutcome::Ate);
+    EXPECT_TRUE(meal.Ate);
+    EXPECT_EQ(game.Score, 0);
+    EXPECT_EQ(game.TheWorm.Length(), 7);
+    EXPECT_TRUE(game.TheBlob.X != 100 || game.TheBlob.Y != 95);
+}
+
+TEST_F(GameTest, KeyGateTakesOneKeyPerCompletedTick) {
+    game.KeyDown(VK_LEFT);
+    game.KeyDown(VK_RIGHT);
+    EXPECT_EQ(game.TheWorm.Direction, DirLeft);
+    game.Tick();
+    game.CompleteTick();
+    game.KeyDown(VK_DOWN);
+    EXPECT_EQ(game.TheWorm.Direction, DirDown);
+}
+
+// The gate is the tick's alone: neither New Game nor a death opens it, so a key pressed before
+// either still spends the next game's first turn.
+TEST_F(GameTest, KeyGateStaysShutAcrossADeathAndNewGame) {
+    game.KeyDown(VK_RIGHT);
+    while (!game.Tick().Died()) {
+        game.CompleteTick();
+        game.KeyDown(VK_RIGHT);
+    }
+    ASSERT_TRUE(game.KeyTaken);
+    game.NewGame();
+    EXPECT_TRUE(game.KeyTaken);
+    game.KeyDown(VK_LEFT);
+    EXPECT_EQ(game.TheWorm.Direction, DirUp);
+    Play(VK_LEFT, 1);
+    game.KeyDown(VK_LEFT);
+    EXPECT_EQ(game.TheWorm.Direction, DirLeft);
+}
+
+TEST_F(GameTest, NewGameAfterALongGameStartsAfresh) {
+    PlayToFirstMeal();
+    Play(VK_LEFT, 3);
+    game.NewGame();
+    EXPECT_EQ(game.Score, 0);
+    EXPECT_EQ(game.TheWorm.Length(), 1);
+    EXPECT_EQ(game.TheWorm.X, 100);
+    EXPECT_EQ(game.TheWorm.Y, 100);
+    EXPECT_EQ(game.TheWorm.Direction, DirUp);
+    EXPECT_TRUE(game.DrawAll);
+    EXPECT_GE(game.TheBlob.Value, 50);
+}
+
+TEST_F(GameTest, ContinueRedrawsEverythingAtTheNextTick) {
+    Play(VK_UP, 2);
+    game.Continue();
+    EXPECT_TRUE(Play(VK_UP, 1).RedrawAll);
+}
+
+// best  the table's best score; tick  the first tick of the 74-point game that beats it (0: none)
+struct RecordCase {
+    const char* name;
+    std::int32_t best;
+    int tick;
+};
+
+class GameRecordTest : public GameTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(GameRecordTest, RecordIsBeatenOnlyAboveTheBest) {
+    int beaten = 0;
+    for (int tick = 1; tick <= 16 && beaten == 0; ++tick) {
+        Play(tick <= 12 ? VK_UP : VK_LEFT, 1);
+        if (Rules::BeatsRecord(game.Score, GetParam().best)) {
+            beaten = tick;
+        }
+    }
+    EXPECT_EQ(beaten, GetParam().tick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ties, GameRecordTest,
+                         ::testing::Values(
+                             // name             best  tick
+                             RecordCase{"emptyTable", 0, 16}, RecordCase{"justBelow", 73, 16},
+                             RecordCase{"tie", 74, 0}, RecordCase{"above", 200, 0}),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
