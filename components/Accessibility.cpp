@@ -1,21 +1,23 @@
 #include "components/Accessibility.h"
 
 #include "components/TDialogForm.h"
-#include "components/TPanel.h"
 #include "components/TStatusBar.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 
 namespace {
 
-// The panel reads as the caption it shows (the idle title, "Paused"), unless it is given a name.
+// A framed label is a panel that holds other controls (the board) and shows a caption where
+// they are hidden: a pane, read as the caption it shows (the idle title, "Paused"), unless it is
+// given a name. Qt would make it static text, which a reader expects to have words.
 class PanelAccessible : public QAccessibleWidget {
 public:
-    explicit PanelAccessible(QWidget* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+    explicit PanelAccessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return static_cast<TPanel*>(widget())->Caption();
+            return static_cast<QLabel*>(widget())->text();
         }
         return QAccessibleWidget::text(t);
     }
@@ -104,8 +106,11 @@ QAccessibleInterface* ComponentAccessible(const QString& className, QObject* obj
     if (className == QLatin1String("QFrame")) {
         return new QAccessibleWidget(widget, QAccessible::Pane);
     }
-    if (className == QLatin1String("TPanel")) {
-        return new PanelAccessible(widget);
+    if (className == QLatin1String("QLabel")) {
+        auto* label = static_cast<QLabel*>(widget);
+        if (label->frameShape() != QFrame::NoFrame) {
+            return new PanelAccessible(label);
+        }
     }
     if (className == QLatin1String("TStatusBar")) {
         return new StatusLineAccessible(widget);

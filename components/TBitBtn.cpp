@@ -56,11 +56,16 @@ void TBitBtn::setGlyph(const QString& imagePath) {
     strip_ = QPixmap();
     QImage strip(glyph_);
     if (!strip.isNull()) {
-        strip = strip.convertToFormat(QImage::Format_ARGB32);
-        // The lower-left pixel's colour is the transparent one.
-        strip.setAlphaChannel(
-            strip.createMaskFromColor(strip.pixel(0, strip.height() - 1), Qt::MaskOutColor));
-        strip_ = QPixmap::fromImage(strip);
+        // The lower-left pixel's colour is the transparent one. Set pixel by pixel: a mask and
+        // setAlphaChannel come to the same picture through a grey image and a colour-space
+        // conversion, several thousand powf calls at every start.
+        strip = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRgb transparent = strip.pixel(0, strip.height() - 1);
+        for (int y = 0; y < strip.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+            std::replace(line, line + strip.width(), transparent, QRgb{0});
+        }
+        strip_ = QPixmap::fromImage(std::move(strip));
     }
     SplitGlyph();
 }

@@ -20,18 +20,41 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (touched.isEmpty()) {
         return;
     }
-    // Written pixel by pixel: a QPainter::fillRect per call costs four times as much, and the
-    // board's full redraw makes 900 of these calls.
-    const QRgb pen = ToQColor(Pen->Color).rgb();
-    const QRgb brush = ToQColor(Brush->Color).rgb();
-    for (int y = touched.top(); y <= touched.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        const bool edgeRow = y == shape.top() || y == shape.bottom();
-        for (int x = touched.left(); x <= touched.right(); ++x) {
-            line[x] = edgeRow || x == shape.left() || x == shape.right() ? pen : brush;
+    // Written pixel by pixel, a run of one colour at a time: a QPainter::fillRect per call costs
+    // four times as much, and the board's full redraw makes 900 of these calls.
+    const QRgb pen = ToQRgb(Pen->Color);
+    const QRgb brush = ToQRgb(Brush->Color);
+    bool differs = false;
+    const auto paint = [&differs](QRgb* from, QRgb* to, QRgb colour) {
+        for (QRgb* pixel = from; pixel < to; ++pixel) {
+            differs |= *pixel != colour;
+            *pixel = colour;
         }
+    };
+    const bool leftEdge = touched.left() == shape.left();
+    const bool rightEdge = touched.right() == shape.right();
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    for (int y = touched.top(); y <= touched.bottom(); ++y) {
+        QRgb* first = reinterpret_cast<QRgb*>(bits + y * stride) + touched.left();
+        QRgb* last = first + touched.width() - 1;
+        if (y == shape.top() || y == shape.bottom()) {
+            paint(first, last + 1, pen);
+            continue;
+        }
+        if (leftEdge) {
+            paint(first, first + 1, pen);
+            ++first;
+        }
+        if (rightEdge && last >= first) {
+            paint(last, last + 1, pen);
+            --last;
+        }
+        paint(first, last + 1, brush);
     }
-    if (changed_) {
+    // A rectangle drawn over its own picture, as the tick's second draw of the last square is,
+    // changes nothing on the screen either.
+    if (differs && changed_) {
         changed_(touched);
     }
 }

@@ -27,7 +27,7 @@ public:
 
     // A 1-pixel outline in the pen colour filled with the brush colour; the right and bottom edges
     // are exclusive and everything outside the image is clipped away. Reports exactly the touched
-    // pixels to the change handler.
+    // pixels to the change handler, unless none of them changed colour.
     void Rectangle(int X1, int Y1, int X2, int Y2);
 
 private:

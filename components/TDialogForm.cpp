@@ -59,29 +59,21 @@ void TDialogForm::keyPressEvent(QKeyEvent* event) {
 
 namespace {
 
-// Centres `window` again once a window manager has framed it: the frame is not known before the
-// first show, and the window was placed as if it had none.
+// Centres a window once more when it is first activated: before its first show a window manager
+// has not framed it, so it was placed as if it had no frame. One filter serves every window, and
+// installing it twice on one window leaves it there once.
 class CentreWhenFramed : public QObject {
 public:
-    static constexpr char Name[] = "CentreWhenFramed";
-
-    explicit CentreWhenFramed(QWidget* window) : QObject(window), window_(window) {
-        setObjectName(Name);
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate) {
-            if (window_->frameGeometry().size() != window_->size()) {
-                CentreOnScreen(window_);
+            watched->removeEventFilter(this);
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->frameGeometry().size() != window->size()) {
+                CentreOnScreen(window);
             }
-            deleteLater();
         }
         return false;
     }
-
-private:
-    QWidget* window_;
 };
 
 } // namespace
@@ -99,9 +91,8 @@ void CentreOnScreen(QWidget* window) {
     const QSize frame = window->frameGeometry().size();
     window->move(available.x() + (available.width() - frame.width()) / 2,
                  available.y() + (available.height() - frame.height()) / 2);
-    if (frame == window->size() &&
-        window->findChild<QObject*>(CentreWhenFramed::Name, Qt::FindDirectChildrenOnly) ==
-            nullptr) {
-        new CentreWhenFramed(window);
+    if (frame == window->size()) {
+        static CentreWhenFramed centreWhenFramed;
+        window->installEventFilter(&centreWhenFramed);
     }
 }

@@ -19,6 +19,9 @@ TPaintBox::TPaintBox(QWidget* parent)
     UseAccessibleComponents();
     board_.fill(Qt::white);
     setAttribute(Qt::WA_StaticContents);
+    // Every pixel asked for comes from the picture, so Qt paints nothing beneath the box: the
+    // parent and its frame stay untouched when a square changes.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -53,7 +56,7 @@ QRectF TPaintBox::ShownRect() const {
 
 QRect TPaintBox::ShownArea(const QRect& boardRect) const {
     // The common case, and the one every tick's paints pay for: the board shows 1:1.
-    if (devicePixelRatioF() == 1.0) {
+    if (paintedRatio_ == 1.0) {
         return boardRect;
     }
     const QRectF shown = ShownRect();
@@ -65,11 +68,25 @@ QRect TPaintBox::ShownArea(const QRect& boardRect) const {
 
 void TPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (devicePixelRatioF() == 1.0) {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != paintedRatio_) {
+        // Changes asked for since the last paint were mapped with the old ratio.
+        paintedRatio_ = ratio;
+        update();
+    }
+    if (ratio == 1.0) {
         painter.drawImage(event->rect(), board_, event->rect());
         return;
     }
     // Nearest pixel, never smoothed: with whole device pixels per cell every square stays sharp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(ShownRect(), board_);
+    const QRectF shown = ShownRect();
+    painter.drawImage(shown, board_);
+    // A scaled board may leave a margin, where what lies beneath the box must show: then the
+    // box is not opaque, and it paints again with its parent beneath.
+    const bool covers = shown.toAlignedRect().contains(rect());
+    if (covers != testAttribute(Qt::WA_OpaquePaintEvent)) {
+        setAttribute(Qt::WA_OpaquePaintEvent, covers);
+        update();
+    }
 }

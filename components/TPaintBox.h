@@ -39,6 +39,9 @@ private:
 
     QImage board_;
     int gridStep_ = 1;
+    // The device-pixel ratio of the last paint: asking the window for it costs more than the
+    // rest of mapping a changed square, and a change of ratio repaints the whole box anyway.
+    qreal paintedRatio_ = 1.0;
     std::unique_ptr<TCanvas> canvas_;
 
 public:

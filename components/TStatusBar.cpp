@@ -3,6 +3,8 @@
 #include "components/Accessibility.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
     UseAccessibleComponents();
@@ -21,12 +23,16 @@ QRect TStatusBar::TextRect() const {
     return QRect(6, 0, width() - 18, height());
 }
 
-void TStatusBar::paintEvent(QPaintEvent* event) {
-    QStatusBar::paintEvent(event);
+void TStatusBar::paintEvent(QPaintEvent*) {
+    // What QStatusBar paints for a bar without widgets or message, and the text, with one
+    // painter: a second one costs as much as the text itself.
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
     if (simpleText_.isEmpty()) {
         return;
     }
-    QPainter painter(this);
     painter.setPen(palette().windowText().color());
     painter.drawText(TextRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
                      simpleText_);

@@ -136,8 +136,16 @@ void TWormForm::FormClose(QObject*, TCloseAction&) {
 }
 
 void TWormForm::WriteStatusLine() {
-    StatusBar->setSimpleText(QString::asprintf("1UP:%d, HS:%d, B:%d", TheGame->Score,
-                                               HiScores->Best(), TheGame->TheBlob.Value));
+    const std::array<std::int32_t, 3> numbers = {TheGame->Score, HiScores->Best(),
+                                                 TheGame->TheBlob.Value};
+    // Once the blob's value is 0 the line stays the same tick after tick, and formatting it
+    // would cost more than the rest of such a tick.
+    if (numbers == statusNumbers_ && StatusBar->SimpleText() == statusText_) {
+        return;
+    }
+    statusNumbers_ = numbers;
+    statusText_ = QString::asprintf("1UP:%d, HS:%d, B:%d", numbers[0], numbers[1], numbers[2]);
+    StatusBar->setSimpleText(statusText_);
 }
 
 void TWormForm::UpdateWorm(QObject*) {
@@ -146,6 +154,9 @@ void TWormForm::UpdateWorm(QObject*) {
     canvas->Brush->Color = clWhite;
     PaintBox1Paint(nullptr);
 
+    // Unless a new or continued game asks for everything, the picture shows the worm as the
+    // last tick left it.
+    const bool pictureShowsWorm = !TheGame->DrawAll;
     const TickReport tick = TheGame->Tick();
     if (tick.Outcome == TickOutcome::DiedAtWall) {
         FileEndClick(nullptr);
@@ -170,7 +181,9 @@ void TWormForm::UpdateWorm(QObject*) {
 
     canvas->Pen->Color = clBlack;
     canvas->Brush->Color = clBlack;
+    mealOnly_ = pictureShowsWorm && tick.Ate;
     PaintBox1Paint(nullptr);
+    mealOnly_ = false;
 
     TheGame->CompleteTick();
 }
@@ -188,7 +201,7 @@ void TWormForm::FileNewClick(QObject*) {
     FileEnd->setEnabled(true);
     FileNew->setEnabled(false);
     GameOn = true;
-    Panel1->setCaption(QString());
+    Panel1->setText(QString());
     PaintBox1->setVisible(true);
     PaintBox1->setCursor(Qt::BlankCursor);
     WriteStatusLine();
@@ -204,7 +217,7 @@ void TWormForm::FileEndClick(QObject*) {
     GameOn = false;
     Announcements->Announce(QStringLiteral("Game over, score %1").arg(TheGame->Score));
     PaintBox1Paint(nullptr);
-    Panel1->setCaption(PanelCaption);
+    Panel1->setText(PanelCaption);
     PaintBox1->setVisible(false);
     if (TheGame->Score > 0) {
         HiScores->AddScore(TheGame->Score);
@@ -228,6 +241,16 @@ void TWormForm::PaintBox1Paint(QObject*) {
     }
     const WormHead& worm = TheGame->TheWorm;
     const std::int32_t size = worm.Size;
+    if (canvas->Pen->Color == clBlack && TheGame->DrawAll && mealOnly_) {
+        // Redrawn after a meal, the body would only cover itself: the head and the new blob
+        // are all that change, and the pen is left green as by the whole redraw.
+        DrawSquare(canvas, worm.X, worm.Y, size);
+        canvas->Pen->Color = clGreen;
+        canvas->Brush->Color = clGreen;
+        const Blob& blob = TheGame->TheBlob;
+        DrawSquare(canvas, blob.X, blob.Y, blob.Size);
+        return;
+    }
     if (canvas->Pen->Color == clBlack && TheGame->DrawAll) {
         const std::int32_t n = worm.Length();
         const std::unique_ptr<std::int32_t[][2]> positions(new std::int32_t[n][2]);
@@ -255,7 +278,7 @@ void TWormForm::FilePauseClick(QObject*) {
         Timer->stop();
         FilePause->setText(QStringLiteral("Continue Game"));
         GameOn = false;
-        Panel1->setCaption(QStringLiteral("Paused"));
+        Panel1->setText(QStringLiteral("Paused"));
         PaintBox1->setVisible(false);
         FileViewHighScores->setEnabled(true);
         Announcements->Announce(QStringLiteral("Paused"));
@@ -263,7 +286,7 @@ void TWormForm::FilePauseClick(QObject*) {
         Timer->start();
         FilePause->setText(QStringLiteral("Pause Game"));
         GameOn = true;
-        Panel1->setCaption(QString());
+        Panel1->setText(QString());
         PaintBox1->setVisible(true);
         TheGame->Continue();
         FileViewHighScores->setEnabled(false);

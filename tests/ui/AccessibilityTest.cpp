@@ -5,12 +5,12 @@
 #include "components/TDialogForm.h"
 #include "components/TListBox.h"
 #include "components/TPaintBox.h"
-#include "components/TPanel.h"
 #include "components/TStatusBar.h"
 
 #include "UiTestSupport.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTest>
 
@@ -121,16 +121,23 @@ private Q_SLOTS:
         dialog.hide();
     }
 
-    // The board is a canvas; the panel reads as the caption it shows.
+    // The board is a canvas; the framed label around it is a pane that reads as the caption it
+    // shows. A label without a frame stays Qt's static text.
     void boardAndPanelRoles() {
-        TPanel panel;
+        QLabel panel;
+        panel.setFrameStyle(QFrame::Panel | QFrame::Sunken);
         auto* board = new TPaintBox(&panel);
         board->setAccessibleName("Board");
-        panel.setCaption("Paused");
+        panel.setText("Paused");
+        QLabel label("Trelvix v1.0");
         QCOMPARE(Accessible(board)->role(), QAccessible::Canvas);
         QCOMPARE(Accessible(board)->text(QAccessible::Name), QString("Board"));
         QCOMPARE(Accessible(&panel)->role(), QAccessible::Pane);
         QCOMPARE(Accessible(&panel)->text(QAccessible::Name), QString("Paused"));
+        panel.setText(QString());
+        QCOMPARE(Accessible(&panel)->text(QAccessible::Name), QString());
+        QCOMPARE(Accessible(&label)->role(), QAccessible::StaticText);
+        QCOMPARE(Accessible(&label)->text(QAccessible::Name), QString("Trelvix v1.0"));
     }
 };
 

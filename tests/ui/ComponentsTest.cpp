@@ -7,7 +7,6 @@
 #include "components/TEdit.h"
 #include "components/TListBox.h"
 #include "components/TPaintBox.h"
-#include "components/TPanel.h"
 
 #include "UiTestSupport.h"
 
@@ -152,36 +151,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!recorder.regions.empty());
         QCOMPARE(recorder.regions.front(), QRegion(80, 40, 5, 5));
         QCOMPARE(box->grab().toImage().pixel(82, 42), Black);
-    }
-
-    void panelShowsItsCaptionWhereItsChildIsHidden() {
-        TPanel panel;
-        panel.resize(154, 154);
-        panel.setColor(Qt::white);
-        panel.setBevelInner(TPanel::bvLowered);
-        panel.setBevelOuter(TPanel::bvLowered);
-        QPalette palette = panel.palette();
-        palette.setColor(QPalette::WindowText, Qt::red);
-        panel.setPalette(palette);
-        auto* child = new QWidget(&panel);
-        child->setGeometry(2, 2, 150, 150);
-        child->setAutoFillBackground(true);
-        child->setPalette(QPalette(Qt::blue));
-        panel.setCaption("Trelvix v1.0");
-
-        auto countRed = [&] {
-            return CountPixels(panel.grab().toImage(), [](QRgb c) {
-                return qRed(c) > 200 && qGreen(c) < 100 && qBlue(c) < 100;
-            });
-        };
-        child->show();
-        QCOMPARE(countRed(), 0);
-        child->hide();
-        QVERIFY(countRed() > 20);
-        const QImage shot = panel.grab().toImage();
-        QCOMPARE(shot.pixel(5, 5), White);
-        // Lowered bevels: dark on the top-left edge, light on the bottom-right.
-        QVERIFY(qGray(shot.pixel(0, 50)) < qGray(shot.pixel(153, 50)));
     }
 
     void customGlyphUsesLowerLeftColourAsTransparent() {

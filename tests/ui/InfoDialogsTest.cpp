@@ -1,10 +1,10 @@
 #include "components/TBitBtn.h"
-#include "components/TPanel.h"
 #include "forms/AboutForm.h"
 #include "forms/HelpForm.h"
 
 #include "UiTestSupport.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QTest>
 
@@ -140,14 +140,16 @@ private Q_SLOTS:
                  qPrintable(QString("%1 runs past its parent").arg(label)));
     }
 
+    // A raised bevel inside a lowered one is QFrame's sunken box.
     void aboutPanelHasRaisedInnerAndLoweredOuterBevel() {
         TAboutBox dialog(nullptr);
-        auto* panel = dialog.findChild<TPanel*>("Panel1");
+        auto* panel = dialog.findChild<QFrame*>("Panel1");
         QVERIFY(panel != nullptr);
         QCOMPARE(panel->geometry(), QRect(8, 8, 217, 105));
-        QCOMPARE(panel->BevelInner(), TPanel::bvRaised);
-        QCOMPARE(panel->BevelOuter(), TPanel::bvLowered);
-        QVERIFY(panel->Caption().isEmpty());
+        QCOMPARE(panel->frameShape(), QFrame::Box);
+        QCOMPARE(panel->frameShadow(), QFrame::Sunken);
+        QCOMPARE(panel->lineWidth(), 1);
+        QCOMPARE(panel->midLineWidth(), 0);
         for (const char* name : {"Label1", "Label2", "Label3"}) {
             QCOMPARE(FindLabel(&dialog, name)->parentWidget(), panel);
         }

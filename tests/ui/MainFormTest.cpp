@@ -102,8 +102,13 @@ private Q_SLOTS:
     void startsIdleWithTheDesignedLayout() {
         StartFresh();
         QCOMPARE(form_->windowTitle(), QString("Trelvix"));
-        QCOMPARE(form_->Panel1->Caption(), QString("Trelvix v1.0"));
+        QCOMPARE(form_->Panel1->text(), QString("Trelvix v1.0"));
         QCOMPARE(form_->Panel1->geometry(), QRect(8, 0, 154, 154));
+        // Two lowered bevels, one inside the other: a sunken panel frame two pixels wide.
+        QCOMPARE(form_->Panel1->frameShape(), QFrame::Panel);
+        QCOMPARE(form_->Panel1->frameShadow(), QFrame::Sunken);
+        QCOMPARE(form_->Panel1->lineWidth(), 2);
+        QCOMPARE(form_->Panel1->alignment(), Qt::AlignCenter);
         QCOMPARE(form_->PaintBox1->geometry(), QRect(2, 2, 150, 150));
         QVERIFY(!form_->PaintBox1->isVisible());
         QCOMPARE(form_->StatusBar->height(), 19);
@@ -164,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:90"));
         QVERIFY(form_->Timer->isActive());
         QVERIFY(form_->PaintBox1->isVisible());
-        QCOMPARE(form_->Panel1->Caption(), QString());
+        QCOMPARE(form_->Panel1->text(), QString());
 
         Tick(12);
         QCOMPARE(StatusLine(), QString("1UP:0, HS:0, B:78"));
@@ -251,7 +256,7 @@ private Q_SLOTS:
         Tick();
         Press(Qt::Key_F3);
         QCOMPARE(form_->FilePause->text(), QString("Continue Game"));
-        QCOMPARE(form_->Panel1->Caption(), QString("Paused"));
+        QCOMPARE(form_->Panel1->text(), QString("Paused"));
         QVERIFY(!form_->PaintBox1->isVisible());
         QVERIFY(form_->FileViewHighScores->isEnabled());
         Press(Qt::Key_Right);
@@ -314,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(!form_->FileEnd->isEnabled());
         QVERIFY(form_->FileNew->isEnabled());
         QVERIFY(form_->FileViewHighScores->isEnabled());
-        QCOMPARE(form_->Panel1->Caption(), QString("Trelvix v1.0"));
+        QCOMPARE(form_->Panel1->text(), QString("Trelvix v1.0"));
         QVERIFY(!form_->PaintBox1->isVisible());
         QCOMPARE(StatusLine(), QString());
         QCOMPARE(form_->TheGame->Score, 74);
@@ -334,7 +339,7 @@ private Q_SLOTS:
         Press(Qt::Key_F3); // pause while idle
         Press(Qt::Key_F4); // end while idle
         QVERIFY(!form_->Timer->isActive());
-        QCOMPARE(form_->Panel1->Caption(), QString("Trelvix v1.0"));
+        QCOMPARE(form_->Panel1->text(), QString("Trelvix v1.0"));
         Press(Qt::Key_F2);
         Tick(3);
         const int y = form_->TheGame->TheWorm.Y;
@@ -345,7 +350,7 @@ private Q_SLOTS:
         Press(Qt::Key_F2); // new game while paused
         QCOMPARE(form_->TheGame->TheWorm.Y, y);
         QVERIFY(!form_->Timer->isActive());
-        QCOMPARE(form_->Panel1->Caption(), QString("Paused"));
+        QCOMPARE(form_->Panel1->text(), QString("Paused"));
     }
 
     void levelsSetTheIntervalAndAllFourMarks() {
@@ -418,7 +423,7 @@ private Q_SLOTS:
             QCOMPARE(items[i]->isChecked(), during == Qt::Key_F9 + i);
         }
         if (paused) {
-            QCOMPARE(form_->Panel1->Caption(), QString("Paused"));
+            QCOMPARE(form_->Panel1->text(), QString("Paused"));
             QVERIFY(!form_->PaintBox1->isVisible());
             QCOMPARE(StatusLine(), status);
             QCOMPARE(form_->TheGame->TheWorm.Y, y);
@@ -589,6 +594,27 @@ private Q_SLOTS:
         Tick();
         QCOMPARE(form_->TheGame->TheWorm.Direction, DirDown);
         QCOMPARE(form_->Timer->interval(), 120);
+    }
+
+    // The panel's caption is drawn under the board, so it shows only while the board is hidden.
+    void panelCaptionShowsOnlyWhileTheBoardIsHidden() {
+        StartFresh();
+        const auto red = [this] {
+            return CountPixels(form_->Panel1->grab().toImage(), [](QRgb c) {
+                return qRed(c) > 200 && qGreen(c) < 100 && qBlue(c) < 100;
+            });
+        };
+        QVERIFY(red() > 20);
+        const QImage idle = form_->Panel1->grab().toImage();
+        QCOMPARE(idle.pixel(5, 5), White);
+        // Lowered bevels: dark on the top-left edge, light on the bottom-right.
+        QVERIFY(qGray(idle.pixel(0, 50)) < qGray(idle.pixel(153, 50)));
+        Press(Qt::Key_F2);
+        QCOMPARE(red(), 0);
+        Press(Qt::Key_F3);
+        QVERIFY(red() > 20);
+        Press(Qt::Key_F3);
+        QCOMPARE(red(), 0);
     }
 
     void blobSearchEndsWhenTheBodyCoversEveryFreeSquare() {
