@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -37,12 +38,19 @@ std::vector<QWidget*> VisibleWindows() {
 class StartUpTest : public QObject {
     Q_OBJECT
 
-    ScopedWorkingDirectory dir_;
+    // Made when the cases run, not when the program is built up: listing the cases (-datatags)
+    // exits the program without destroying it, and would leave the directory behind.
+    std::unique_ptr<ScopedWorkingDirectory> dir_;
 
 private Q_SLOTS:
     void init() { FailOnUnexpectedWarnings(); }
 
-    void initTestCase() { QVERIFY(dir_.IsEntered()); }
+    void initTestCase() {
+        dir_ = std::make_unique<ScopedWorkingDirectory>();
+        QVERIFY(dir_->IsEntered());
+    }
+
+    void cleanupTestCase() { dir_.reset(); }
 
     void cleanup() { Application->BeforeCreateForm = nullptr; }
 
