@@ -2,7 +2,7 @@
 # and adds one test per function, or per row of a function with data, each in a process of its
 # own, as PREFIX.function or PREFIX.function:row.
 execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${EXECUTABLE}" -datatags
+    COMMAND "${CMAKE_COMMAND}" -E env ${ENVIRONMENT} "${EXECUTABLE}" -datatags
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE errors
     RESULT_VARIABLE status)
