@@ -139,13 +139,13 @@ void TWormForm::WriteStatusLine() {
     const std::array<std::int32_t, 3> numbers = {TheGame->Score, HiScores->Best(),
                                                  TheGame->TheBlob.Value};
     // Once the blob's value is 0 the line stays the same tick after tick, and formatting it
-    // would cost more than the rest of such a tick.
-    if (numbers == statusNumbers_ && StatusBar->SimpleText() == statusText_) {
+    // would cost more than the rest of such a tick. The line is only ever ours or cleared.
+    if (numbers == statusNumbers_ && !StatusBar->SimpleText().isEmpty()) {
         return;
     }
     statusNumbers_ = numbers;
-    statusText_ = QString::asprintf("1UP:%d, HS:%d, B:%d", numbers[0], numbers[1], numbers[2]);
-    StatusBar->setSimpleText(statusText_);
+    StatusBar->setSimpleText(
+        QString::asprintf("1UP:%d, HS:%d, B:%d", numbers[0], numbers[1], numbers[2]));
 }
 
 void TWormForm::UpdateWorm(QObject*) {

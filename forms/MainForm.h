@@ -66,9 +66,8 @@ private:
     void WriteStatusLine();
     void DrawSquare(TCanvas* canvas, std::int32_t x, std::int32_t y, std::int32_t size);
 
-    // The numbers and the text of the last status line written; none yet.
+    // The numbers of the last status line written; none yet.
     std::array<std::int32_t, 3> statusNumbers_{-1, -1, -1};
-    QString statusText_;
     // The tick's black paint follows a meal onto a picture that shows the whole worm.
     bool mealOnly_ = false;
 };
