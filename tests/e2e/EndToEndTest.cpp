@@ -112,24 +112,6 @@ class EndToEndTest : public QObject {
         return WaitForWindows(2, 5000); // the menu's popup
     }
 
-    // The id of the program's visible window titled `title`; empty if there is none.
-    QString VisibleWindowNamed(const QString& title) {
-        const QByteArray found = Run("xdotool", {"search", "--all", "--onlyvisible", "--pid",
-                                                 QString::number(game_.processId()), "--name",
-                                                 "^" + QRegularExpression::escape(title) + "$"});
-        return QString::fromLatin1(found.trimmed().split('\n').first());
-    }
-
-    // The window titled `title`, once it shows; empty after five seconds.
-    QString WaitForWindowNamed(const QString& title) {
-        QDeadlineTimer deadline(5000);
-        QString found;
-        while ((found = VisibleWindowNamed(title)).isEmpty() && !deadline.hasExpired()) {
-            QTest::qWait(20);
-        }
-        return found;
-    }
-
     // File, Exit, as a player chooses it: Up from the menu's top wraps to its last item.
     bool ExitThroughTheMenu(const QString& id) {
         if (!OpenFileMenu(id)) {
@@ -347,7 +329,7 @@ private Q_SLOTS:
                 Run("xdotool", {"windowfocus", "--sync", id});
             }
             Run("xdotool", QStringList{"key"} + opening.keys);
-            const QString dialog = WaitForWindowNamed(opening.title);
+            const QString dialog = WaitForTitle(opening.title, true, 5000);
             QVERIFY2(!dialog.isEmpty(), qPrintable(opening.title + " did not open"));
             const QString transientFor =
                 QString::fromLatin1(Run("xprop", {"-id", dialog, "WM_TRANSIENT_FOR"}));
@@ -369,7 +351,8 @@ private Q_SLOTS:
                                     .arg(centreX)
                                     .arg(centreY)));
             Run("xdotool", {"key", "Return"}); // OK, which has the focus
-            QTRY_VERIFY_WITH_TIMEOUT(VisibleWindowNamed(opening.title).isEmpty(), 5000);
+            QVERIFY2(!WaitForTitle(opening.title, false, 5000).isEmpty(),
+                     qPrintable(opening.title + " did not close"));
         }
         QVERIFY2(ExitThroughTheMenu(id), "the program did not end after Exit");
     }
