@@ -1,5 +1,6 @@
 #include "components/TCanvas.h"
 
+#include <algorithm>
 #include <utility>
 
 TCanvas::TCanvas(QImage& image, ChangeHandler changed)
@@ -26,10 +27,11 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     const QRgb brush = ToQRgb(Brush->Color);
     bool differs = false;
     const auto paint = [&differs](QRgb* from, QRgb* to, QRgb colour) {
-        for (QRgb* pixel = from; pixel < to; ++pixel) {
-            differs |= *pixel != colour;
-            *pixel = colour;
+        // Once one pixel is known to change, the rest are only written.
+        if (!differs) {
+            differs = std::find_if(from, to, [colour](QRgb p) { return p != colour; }) != to;
         }
+        std::fill(from, to, colour);
     };
     const bool leftEdge = touched.left() == shape.left();
     const bool rightEdge = touched.right() == shape.right();

@@ -28,7 +28,19 @@ void GrowAfterMeal(WormHead& worm) {
 bool AnySquareFree(const WormHead& worm, BoardSize board, std::int32_t size) {
     const std::int32_t columns = board.Width / size;
     const std::int32_t rows = board.Height / size;
-    std::vector<bool> covered(static_cast<std::size_t>(columns) * rows, false);
+    // A body of fewer squares than the board has cannot cover it, and counting them is far
+    // cheaper than marking where they lie: on a meal of a long worm, the marking was most of the
+    // tick's own work.
+    const std::size_t squares = static_cast<std::size_t>(columns) * rows;
+    std::size_t bodySquares = 0;
+    for (const Worm* square = worm.Next; square != nullptr && bodySquares < squares;
+         square = square->Next) {
+        ++bodySquares;
+    }
+    if (bodySquares < squares) {
+        return true;
+    }
+    std::vector<bool> covered(squares, false);
     std::size_t coveredCount = 0;
     for (const Worm* square = worm.Next; square != nullptr; square = square->Next) {
         // Squares off the grid or off the board (such as those parked by Grow) cover nothing.

@@ -33,10 +33,21 @@ std::int32_t WormHead::GetDirection() const {
 }
 
 void WormHead::Move() {
-    // Tail first, so every square copies its neighbour before that neighbour moves.
-    for (Worm* square = tail_; square->Prev != nullptr; square = square->Prev) {
-        square->X = square->Prev->X;
-        square->Y = square->Prev->Y;
+    // Every body square takes its neighbour's place toward the head. Taking the last square
+    // onto the head's place, linked in right behind the head, leaves the chain holding exactly
+    // the positions that copying them one by one would, in one step at any length.
+    if (tail_ != this) {
+        Worm* last = tail_;
+        if (last->Prev != this) {
+            tail_ = last->Prev;
+            tail_->Next = nullptr;
+            last->Prev = this;
+            last->Next = Next;
+            Next->Prev = last;
+            Next = last;
+        }
+        last->X = X;
+        last->Y = Y;
     }
     switch (Direction) {
     case DirUp:

@@ -51,9 +51,10 @@ private:
     // Grow and Reset are the only operations that change the chain, and they keep this current,
     // so neither painting nor stepping has to walk the whole worm to find its end.
     Worm* tail_ = this;
-    // The body squares, in chain order, in blocks that the head owns: stepping the worm then
-    // walks memory in order instead of missing the cache at every square, as squares allocated
-    // one by one over a game would, scattered between the game's other allocations.
+    // The body squares, in blocks that the head owns. A step relinks the last square behind the
+    // head, so the chain runs through memory in order but for one wrap: walking the worm does
+    // not miss the cache at every square, as squares allocated one by one over a game would,
+    // scattered between the game's other allocations.
     static constexpr std::size_t BlockSquares = 64;
     std::vector<std::unique_ptr<Worm[]>> blocks_;
     std::size_t usedInLastBlock_ = BlockSquares;

@@ -205,6 +205,11 @@ TEST(PlaceBlob, ParkedSquaresCoverNothing) {
     WormHead worm(DirUp, 100, 100, 5);
     Rules::GrowAfterMeal(worm);
     EXPECT_TRUE(Rules::AnySquareFree(worm, Board, 5));
+    // As many body squares as the board has, one of them parked: a square is still free.
+    WormHead full(DirUp, 0, 0, 5);
+    LayBody(full, BoardSquares(Square{145, 145}));
+    full.Grow();
+    EXPECT_TRUE(Rules::AnySquareFree(full, Board, 5));
 }
 
 TEST(PlaceBlob, ABodyOnEverySquareLeavesTheBlobAndDrawsNothing) {

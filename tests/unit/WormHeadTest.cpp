@@ -136,6 +136,38 @@ TEST(WormHead, GrownSquaresWaitParkedAndEnterOnePerStep) {
     EXPECT_TRUE(worm.HitsItself());
 }
 
+// Each step must leave every square where its neighbour toward the head stood, at any length and
+// however growth and turns interleave, with the links whole both ways and the tail at the end.
+TEST(WormHead, LongWalksKeepEverySquareOnItsNeighboursPlace) {
+    WormHead worm(DirRight, 0, 75, 5);
+    std::vector<Position> expected{{0, 75}};
+    const Position parked{5000, 5000};
+    for (int step = 0; step < 400; ++step) {
+        if (step % 37 == 0) {
+            for (int i = 0; i < 6; ++i) {
+                worm.Grow();
+                expected.push_back(parked);
+            }
+        }
+        const std::int32_t direction = step / 20 % 4; // squares, crossing the body now and then
+        worm.SetDirection(direction);
+        worm.Move();
+        for (std::size_t i = expected.size() - 1; i > 0; --i) {
+            expected[i] = expected[i - 1];
+        }
+        const std::int32_t dx[] = {0, 5, 0, -5};
+        const std::int32_t dy[] = {-5, 0, 5, 0};
+        expected[0] = {expected[0].first + dx[direction], expected[0].second + dy[direction]};
+        ASSERT_EQ(PositionsOf(worm), expected) << "after step " << step;
+    }
+    const Worm* square = &worm;
+    for (; square->Next != nullptr; square = square->Next) {
+        ASSERT_EQ(square->Next->Prev, square);
+    }
+    EXPECT_EQ(worm.Tail(), square);
+    EXPECT_EQ(worm.Prev, nullptr);
+}
+
 TEST(WormHead, ChainLinksBothWays) {
     WormHead worm(DirUp, 100, 100, 5);
     worm.Grow();
