@@ -5,13 +5,21 @@
 // follows the game's rule: it changes while the blob's value falls and stays once it is 0. What
 // it costs to start, to hold in memory and to run a tick is the least the game can cost.
 //
+// What it shows is what the game shows, pixel for pixel where it can be: the first frame is the
+// game's (the menu titles, the framed board with its red caption, an empty status line), in the
+// fonts the game's text is drawn in, and a meal's new blob lands where the game's does, with the
+// value the game's does: the same generator, drawn the same way over the same body. Only then do
+// both draw the same glyphs; a new value is often text that no glyph cache holds yet.
+//
 //   floor                 a worm of length 1 whose first blob is worth 90, as in a fresh game
 //   floor --length N      a worm of N squares, the blob's value already 0, no meals
 //   floor --script        the ticks of bench/TickScript.h under callgrind; quits at the end
 #include "bench/TickScript.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +31,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -36,8 +46,25 @@ constexpr int Side = 150;
 constexpr int Step = 5;
 constexpr int Squares = BoardCells * BoardCells;
 constexpr int Growth = 6;
-// A new blob's value, as the first blob of a fresh game has.
-constexpr int FreshValue = 90;
+// The game's random numbers: one 64-bit linear congruential generator from state 1.
+class Generator {
+public:
+    int Next() {
+        state_ = state_ * 0x0000015A00004E35ULL + 1;
+        return static_cast<int>((state_ >> 32) & 0x7FFFFFFF);
+    }
+
+private:
+    std::uint64_t state_ = 1;
+};
+
+// The fonts the game's text is drawn in, named as installed, so no lookup falls back.
+QFont TextFont(int pixels) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixels);
+    return font;
+}
 
 // A retained picture that the tick draws into; a paint copies only the rectangle asked for.
 class Board : public QWidget {
@@ -68,18 +95,27 @@ private:
 
 class FloorWindow : public QMainWindow {
 public:
-    FloorWindow(int length, int value, bool script) : cycle_(BoardCycle()), value_(value) {
+    // `length` 1 is a fresh game, its value from the first blob; beyond, the value is 0.
+    FloorWindow(int length, bool script) : cycle_(BoardCycle()) {
+        for (int i = 0; i < Squares; ++i) {
+            order_[Index(cycle_[i])] = i;
+        }
         if (script) {
             script_.emplace("floor");
         }
+        // The first blob of a game, drawn as the game draws it over a worm without a body.
+        const int firstValue = PlaceBlob();
+        value_ = length == 1 ? firstValue : 0;
+        blob_ = -1; // outside the script, the worm never eats
+
         setWindowTitle(QStringLiteral("trelvix-floor"));
         const struct {
             const char* title;
             QStringList actions;
         } menus[] = {
-            {"&File", {"&New Game", "&Pause Game", "&End Game", "View &High Scores", "E&xit"}},
-            {"&Options", {"&Easy", "&Medium", "&Tricky", "&Impossible"}},
-            {"&Help", {"&Instructions", "&About"}},
+            {"File", {"New Game", "Pause Game", "End Game", "View High Scores", "Exit"}},
+            {"Options", {"Easy", "Medium", "Tricky", "Impossible"}},
+            {"Help", {"Instructions...", "About..."}},
         };
         for (const auto& menu : menus) {
             QMenu* m = menuBar()->addMenu(QString::fromLatin1(menu.title));
@@ -89,8 +125,21 @@ public:
         }
         auto* client = new QWidget(this);
         client->setFixedSize(170, 161);
-        board_ = new Board(client);
-        board_->move(10, 2);
+        // The game's start screen: the board hidden in its sunken frame, the caption in red.
+        auto* frame = new QLabel(QStringLiteral("Trelvix v1.0"), client);
+        frame->setGeometry(8, 0, 154, 154);
+        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        frame->setLineWidth(2);
+        frame->setAlignment(Qt::AlignCenter);
+        frame->setFont(TextFont(21));
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        palette.setColor(QPalette::Window, Qt::white);
+        frame->setPalette(palette);
+        frame->setAutoFillBackground(true);
+        board_ = new Board(frame);
+        board_->move(2, 2);
+        board_->hide();
         setCentralWidget(client);
         statusBar()->setSizeGripEnabled(false);
         statusBar()->setFixedHeight(19);
@@ -110,23 +159,45 @@ private:
             board_->Fill(cycle_[i], qRgb(255, 255, 255));
         }
         worm_.clear();
+        body_.fill(false);
         for (int i = length - 1; i >= 0; --i) {
             worm_.push_back((TickScript::Start - i + Squares) % Squares);
             board_->Fill(cycle_[worm_.back()], qRgb(0, 0, 0));
+            body_[worm_.back()] = i > 0;
         }
         pending_ = 0;
     }
+
+    // The game's draw of a new blob: column and row until no body square is there (the head's
+    // square may come up), then the value. Returns the value; the blob's square is blob_.
+    int PlaceBlob() {
+        int cell;
+        do {
+            const int column = random_.Next() % BoardCells;
+            const int row = random_.Next() % BoardCells;
+            cell = order_[row * BoardCells + column];
+        } while (body_[cell]);
+        blob_ = cell;
+        return random_.Next() % 100 + 50;
+    }
+
+    static int Index(Cell cell) { return cell.row * BoardCells + cell.column; }
 
     void Tick() {
         if (script_.has_value() && !FollowScript()) {
             return;
         }
+        if (board_->isHidden()) {
+            board_->show(); // the game's board replaces the caption when play starts
+        }
         const int head = (worm_.back() + 1) % Squares;
+        body_[worm_.back()] = true;
         worm_.push_back(head);
         if (pending_ > 0) {
             --pending_;
         } else {
             board_->Fill(cycle_[worm_.front()], qRgb(255, 255, 255));
+            body_[worm_.front()] = false;
             worm_.pop_front();
         }
         board_->Fill(cycle_[head], qRgb(0, 0, 0));
@@ -134,8 +205,7 @@ private:
         if (head == blob_) {
             score_ += value_;
             pending_ += Growth;
-            value_ = FreshValue;
-            blob_ = (head + TickScript::MealTick) % Squares;
+            value_ = PlaceBlob();
             board_->Fill(cycle_[blob_], qRgb(0, 128, 0));
         }
         if (value_ != shownValue_ || score_ != shownScore_) {
@@ -175,12 +245,16 @@ private:
     }
 
     std::vector<Cell> cycle_;
+    std::array<int, Squares> order_{}; // path order of each square, row by row
     Board* board_;
     QTimer timer_;
     std::deque<int> worm_; // squares in path order, tail first
-    int pending_ = 0;      // squares still to grow
-    int blob_ = -1;        // in path order; -1 when there is none to eat
-    int value_;
+    // The squares behind the head, in path order: where a new blob may not land.
+    std::array<bool, Squares> body_{};
+    int pending_ = 0; // squares still to grow
+    int blob_ = -1;   // in path order; -1 when there is none to eat
+    Generator random_;
+    int value_ = 0;
     int score_ = 0;
     int shownValue_ = -1;
     int shownScore_ = -1;
@@ -191,13 +265,12 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setFont(TextFont(11));
     int length = 1;
-    int value = FreshValue;
     bool script = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--length") == 0 && i + 1 < argc) {
             length = std::clamp(std::atoi(argv[++i]), 1, Squares - 1);
-            value = 0;
         } else if (std::strcmp(argv[i], "--script") == 0) {
             script = true;
         } else {
@@ -205,7 +278,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    FloorWindow window(length, value, script);
+    FloorWindow window(length, script);
     window.show();
     return app.exec();
 }
