@@ -45,8 +45,12 @@ void TBitBtn::setKind(ButtonKind kind) {
         setText(tr("OK"));
         modalResult_ = mrOk;
         setDefault(true);
-        QIcon icon(OkGlyph(QColor(0, 128, 0)));
-        icon.addPixmap(OkGlyph(QColor(160, 160, 160)), QIcon::Disabled);
+        // Every OK button shows the same glyph: drawn once, shared by all.
+        static const QIcon icon = [] {
+            QIcon glyph(OkGlyph(QColor(0, 128, 0)));
+            glyph.addPixmap(OkGlyph(QColor(160, 160, 160)), QIcon::Disabled);
+            return glyph;
+        }();
         setIcon(icon);
     }
 }
