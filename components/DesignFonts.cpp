@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QLabel>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,37 @@ void SubstituteDesignFamilies() {
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"),
                                                                QStringLiteral("DejaVu Sans Mono")});
+}
+
+// The installed family that Qt's substitution would draw a designed family in, or an empty
+// string when the designed family is installed itself or no substitute is.
+QString StandIn(const QString& designed) {
+    static QHash<QString, QString> standIns;
+    const auto known = standIns.constFind(designed);
+    if (known != standIns.cend()) {
+        return *known;
+    }
+    QString standIn;
+    if (QFontDatabase::styles(designed).isEmpty()) {
+        const QStringList substitutes = QFont::substitutes(designed);
+        for (const QString& substitute : substitutes) {
+            if (!QFontDatabase::styles(substitute).isEmpty()) {
+                standIn = substitute;
+                break;
+            }
+        }
+    }
+    standIns.insert(designed, standIn);
+    return standIn;
+}
+
+// The families with the designed family's stand-in named first, ahead of it.
+QStringList StandInFirst(const QStringList& families) {
+    if (families.isEmpty()) {
+        return families;
+    }
+    const QString standIn = StandIn(families.first());
+    return standIn.isEmpty() ? families : QStringList{standIn} + families;
 }
 
 void ApplyHeight(QWidget* widget) {
@@ -41,9 +74,24 @@ void ApplyDesignFonts(QWidget* root) {
     }
 }
 
+void UseInstalledFamily(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_SetFont) ||
+        (widget->font().resolveMask() & QFont::FamiliesResolved) == 0) {
+        return;
+    }
+    const QStringList families = widget->font().families();
+    const QStringList installedFirst = StandInFirst(families);
+    if (installedFirst != families) {
+        QFont font = widget->font();
+        font.setFamilies(installedFirst);
+        widget->setFont(font);
+    }
+}
+
 void UseDesignFontByDefault() {
     SubstituteDesignFamilies();
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies(StandInFirst({QStringLiteral("MS Sans Serif")}));
     font.setPixelSize(11);
     QApplication::setFont(font);
 }

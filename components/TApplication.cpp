@@ -54,6 +54,9 @@ void TApplication::ShowException(const std::exception& error) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        if (event->type() == QEvent::FontChange && receiver->isWidgetType()) {
+            UseInstalledFamily(static_cast<QWidget*>(receiver));
+        }
         const bool handled = QApplication::notify(receiver, event);
         if (event->type() == QEvent::Close && receiver == mainForm_ && event->isAccepted()) {
             quit();

@@ -122,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(caption, QString("Trelvix v1.0"));
         QCOMPARE(message, QString("The window could not be built"));
         // In the forms' own font, which is the application's from the start.
-        QCOMPARE(font.family(), QString("MS Sans Serif"));
+        QVERIFY(font.families().contains(QString("MS Sans Serif")));
+        QCOMPARE(font.families(), QApplication::font().families());
         QCOMPARE(font.pixelSize(), 11);
         QCOMPARE(shown.size(), std::size_t(1)); // the box alone
         const QWidget* const references[] = {WormForm, NameDialog, ScoreDialog, AboutBox,
