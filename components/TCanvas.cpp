@@ -1,6 +1,5 @@
 #include "components/TCanvas.h"
 
-#include <algorithm>
 #include <utility>
 
 TCanvas::TCanvas(QImage& image, ChangeHandler changed)
@@ -27,11 +26,10 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     const QRgb brush = ToQRgb(Brush->Color);
     bool differs = false;
     const auto paint = [&differs](QRgb* from, QRgb* to, QRgb colour) {
-        // Once one pixel is known to change, the rest are only written.
-        if (!differs) {
-            differs = std::find_if(from, to, [colour](QRgb p) { return p != colour; }) != to;
+        for (QRgb* pixel = from; pixel < to; ++pixel) {
+            differs |= *pixel != colour;
+            *pixel = colour;
         }
-        std::fill(from, to, colour);
     };
     const bool leftEdge = touched.left() == shape.left();
     const bool rightEdge = touched.right() == shape.right();
@@ -40,7 +38,9 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     for (int y = touched.top(); y <= touched.bottom(); ++y) {
         QRgb* first = reinterpret_cast<QRgb*>(bits + y * stride) + touched.left();
         QRgb* last = first + touched.width() - 1;
-        if (y == shape.top() || y == shape.bottom()) {
+        // With the pen in the brush's colour, as the board's squares are drawn, every row is one
+        // run.
+        if (pen == brush || y == shape.top() || y == shape.bottom()) {
             paint(first, last + 1, pen);
             continue;
         }
