@@ -15,6 +15,7 @@
 //   floor --length N      a worm of N squares, the blob's value already 0, no meals
 //   floor --script        the ticks of bench/TickScript.h under callgrind; quits at the end
 #include "bench/TickScript.h"
+#include "game/NextRandom.h"
 
 #include <QApplication>
 #include <QFont>
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -46,18 +46,6 @@ constexpr int Side = 150;
 constexpr int Step = 5;
 constexpr int Squares = BoardCells * BoardCells;
 constexpr int Growth = 6;
-// The game's random numbers: one 64-bit linear congruential generator from state 1.
-class Generator {
-public:
-    int Next() {
-        state_ = state_ * 0x0000015A00004E35ULL + 1;
-        return static_cast<int>((state_ >> 32) & 0x7FFFFFFF);
-    }
-
-private:
-    std::uint64_t state_ = 1;
-};
-
 // The fonts the game's text is drawn in, named as installed, so no lookup falls back.
 QFont TextFont(int pixels) {
     QFont font;
@@ -173,12 +161,12 @@ private:
     int PlaceBlob() {
         int cell;
         do {
-            const int column = random_.Next() % BoardCells;
-            const int row = random_.Next() % BoardCells;
+            const int column = NextRandom() % BoardCells;
+            const int row = NextRandom() % BoardCells;
             cell = order_[row * BoardCells + column];
         } while (body_[cell]);
         blob_ = cell;
-        return random_.Next() % 100 + 50;
+        return NextRandom() % 100 + 50;
     }
 
     static int Index(Cell cell) { return cell.row * BoardCells + cell.column; }
@@ -253,7 +241,6 @@ private:
     std::array<bool, Squares> body_{};
     int pending_ = 0; // squares still to grow
     int blob_ = -1;   // in path order; -1 when there is none to eat
-    Generator random_;
     int value_ = 0;
     int score_ = 0;
     int shownValue_ = -1;

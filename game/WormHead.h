@@ -48,8 +48,8 @@ public:
 private:
     void ReleaseBody();
 
-    // Grow and Reset are the only operations that change the chain, and they keep this current,
-    // so neither painting nor stepping has to walk the whole worm to find its end.
+    // Grow, Move and Reset are the only operations that change the chain, and they keep this
+    // current, so neither painting nor stepping has to walk the whole worm to find its end.
     Worm* tail_ = this;
     // The body squares, in blocks that the head owns. A step relinks the last square behind the
     // head, so the chain runs through memory in order but for one wrap: walking the worm does
