@@ -315,6 +315,11 @@ private Q_SLOTS:
         QCOMPARE(StatusLine(), QString("1UP:74, HS:0, B:%1").arg(form_->TheGame->TheBlob.Value));
         QCOMPARE(form_->windowTitle(), QString("Trelvix (H)"));
         QCOMPARE(form_->TheGame->TheWorm.Length(), 7);
+        // The board shows the head on the eaten blob's square and the new blob, nothing else.
+        const QImage meal = form_->PaintBox1->Picture();
+        QVERIFY(SquareIs(meal, 80, 40, Black));
+        QVERIFY(SquareIs(meal, form_->TheGame->TheBlob.X, form_->TheGame->TheBlob.Y, Green));
+        QCOMPARE(SquaresOfColour(meal, White), 898);
 
         // The worm grows on the board one square per tick.
         for (int tick = 1; tick <= 6; ++tick) {
