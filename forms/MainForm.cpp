@@ -241,36 +241,34 @@ void TWormForm::PaintBox1Paint(QObject*) {
     }
     const WormHead& worm = TheGame->TheWorm;
     const std::int32_t size = worm.Size;
-    if (canvas->Pen->Color == clBlack && TheGame->DrawAll && mealOnly_) {
-        // Redrawn after a meal, the body would only cover itself: the head and the new blob
-        // are all that change, and the pen is left green as by the whole redraw.
-        DrawSquare(canvas, worm.X, worm.Y, size);
-        canvas->Pen->Color = clGreen;
-        canvas->Brush->Color = clGreen;
-        const Blob& blob = TheGame->TheBlob;
-        DrawSquare(canvas, blob.X, blob.Y, blob.Size);
+    // The tail erase and the head-and-tail draw need only the ends of the worm: their cost does
+    // not grow with it, so they skip the position buffer.
+    const Worm* tail = worm.Tail();
+    if (canvas->Pen->Color != clBlack) {
+        DrawSquare(canvas, tail->X, tail->Y, size);
         return;
     }
-    if (canvas->Pen->Color == clBlack && TheGame->DrawAll) {
+    if (!TheGame->DrawAll) {
+        DrawSquare(canvas, worm.X, worm.Y, size);
+        DrawSquare(canvas, tail->X, tail->Y, size);
+        return;
+    }
+    if (mealOnly_) {
+        // Redrawn after a meal, the body would only cover itself: the head and the new blob
+        // are all that change.
+        DrawSquare(canvas, worm.X, worm.Y, size);
+    } else {
         const std::int32_t n = worm.Length();
         const std::unique_ptr<std::int32_t[][2]> positions(new std::int32_t[n][2]);
         worm.GetPositions(positions.get());
         for (std::int32_t i = 0; i < n; ++i) {
             DrawSquare(canvas, positions[i][0], positions[i][1], size);
         }
-        canvas->Pen->Color = clGreen;
-        canvas->Brush->Color = clGreen;
-        const Blob& blob = TheGame->TheBlob;
-        DrawSquare(canvas, blob.X, blob.Y, blob.Size);
-        return;
     }
-    // The other two modes need only the head and the tail: their cost does not grow with the
-    // worm, so they skip the position buffer.
-    const Worm* tail = worm.Tail();
-    if (canvas->Pen->Color == clBlack) {
-        DrawSquare(canvas, worm.X, worm.Y, size);
-    }
-    DrawSquare(canvas, tail->X, tail->Y, size);
+    canvas->Pen->Color = clGreen;
+    canvas->Brush->Color = clGreen;
+    const Blob& blob = TheGame->TheBlob;
+    DrawSquare(canvas, blob.X, blob.Y, blob.Size);
 }
 
 void TWormForm::FilePauseClick(QObject*) {

@@ -4,15 +4,6 @@
 
 #include <utility>
 
-namespace {
-
-// Every square of the worm has the head's side.
-BoardSquare SquareOf(const Worm& square, const WormHead& worm) {
-    return {square.X, square.Y, worm.Size};
-}
-
-} // namespace
-
 Game::Game() : random_(NextRandom) {}
 
 Game::Game(RandomSource random) : random_(std::move(random)) {}
@@ -30,7 +21,6 @@ void Game::Continue() {
 
 TickReport Game::Tick() {
     TickReport report{};
-    report.Erased = SquareOf(*TheWorm.Tail(), TheWorm);
     TheWorm.Move();
     Rules::LowerValue(TheBlob);
     if (Rules::LeavesBoard(TheWorm, TheBoard)) {
@@ -50,9 +40,6 @@ TickReport Game::Tick() {
         report.Outcome = TickOutcome::DiedOnItself;
         return report;
     }
-    report.Head = SquareOf(TheWorm, TheWorm);
-    report.Tail = SquareOf(*TheWorm.Tail(), TheWorm);
-    report.RedrawAll = DrawAll;
     return report;
 }
 

@@ -10,25 +10,12 @@
 // What a tick did to the game.
 enum class TickOutcome { Moved, Ate, DiedAtWall, DiedOnItself };
 
-// A square of the board to paint: top-left corner and side, in board pixels.
-struct BoardSquare {
-    std::int32_t X;
-    std::int32_t Y;
-    std::int32_t Size;
-};
-
-// What one tick did and which squares its painting touches.
+// What one tick did. The window reads it to end the game or announce a meal; what the board
+// shows it paints from the worm, the blob and DrawAll themselves, so no square is described twice.
 struct TickReport {
     TickOutcome Outcome;
     // The worm ate in this tick, also when it then died on itself.
     bool Ate;
-    // The worm's last square before the step, which the tick erases.
-    BoardSquare Erased;
-    // After the step: the squares the tick draws when the worm lived. With RedrawAll the whole
-    // worm and the blob are drawn instead of the head and the last square.
-    BoardSquare Head;
-    BoardSquare Tail;
-    bool RedrawAll;
 
     bool Died() const {
         return Outcome == TickOutcome::DiedAtWall || Outcome == TickOutcome::DiedOnItself;
@@ -37,7 +24,7 @@ struct TickReport {
 
 // One game of worm and blob, without a window: the rules of a tick in their order, the score,
 // the one-key gate and the flag that asks the next draw to redraw everything. The window calls
-// it from its handlers and paints what it reports.
+// it from its handlers and paints the board from its state.
 class Game {
 public:
     // Blobs from NextRandom, as in play.

@@ -79,6 +79,55 @@ class MainFormTest : public QObject {
         Tick(4);
     }
 
+    // The menu as the player sees it, item by item in its order: the caption, whether it can be
+    // chosen and the mark; last the window's caption, which carries the record mark.
+    QStringList MenuShown() const {
+        QStringList shown;
+        for (QAction* menu : form_->MainMenu->actions()) {
+            for (QAction* item : QList<QAction*>{menu} + menu->menu()->actions()) {
+                if (item->isSeparator()) {
+                    continue;
+                }
+                shown << item->text() + (item->isEnabled() ? "" : ", disabled") +
+                             (item->isChecked() ? ", marked" : "");
+            }
+        }
+        shown << "window: " + form_->windowTitle();
+        return shown;
+    }
+
+    // What File offers in one state of the window; every other item is enabled in every state,
+    // and the level chosen last carries the mark.
+    struct FileMenu {
+        bool newGame;
+        const char* pause; // the caption of the pause item
+        bool pauseGame;
+        bool endGame;
+        bool highScores;
+    };
+
+    static QStringList MenuExpected(const FileMenu& file, int level, const QString& window) {
+        const auto item = [](const QString& caption, bool enabled) {
+            return enabled ? caption : caption + ", disabled";
+        };
+        QStringList expected = {"File",
+                                item("New Game", file.newGame),
+                                item(file.pause, file.pauseGame),
+                                item("End Game", file.endGame),
+                                item("View High Scores", file.highScores),
+                                "Exit",
+                                "Options"};
+        const char* levels[] = {"Easy", "Medium", "Tricky", "Impossible"};
+        for (int i = 0; i < 4; ++i) {
+            expected << QString(levels[i]) + (i == level ? ", marked" : "");
+        }
+        expected << "Help"
+                 << "Instructions..."
+                 << "About..."
+                 << "window: " + window;
+        return expected;
+    }
+
 private Q_SLOTS:
     void init() { FailOnUnexpectedWarnings(); }
 
@@ -125,6 +174,92 @@ private Q_SLOTS:
         QVERIFY(form_->FileViewHighScores->isEnabled());
         QCOMPARE(StatusLine(), QString());
         QCOMPARE(ReadFile("scores.dat"), QByteArray("0\r\n"));
+    }
+
+    // Every item's caption, availability and mark after each command and at the name prompt.
+    void menuShowsEveryStateOfTheGame() {
+        // clang-format off
+        // state                            New Game  pause item       Pause  End    High Scores
+        const FileMenu idle              = {true,     "Pause Game",    false, false, true};
+        const FileMenu running           = {false,    "Pause Game",    true,  true,  false};
+        const FileMenu paused            = {false,    "Continue Game", true,  true,  true};
+        // End Game asks for the name before it offers the list again.
+        const FileMenu askedAfterRunning = {true,     "Pause Game",    false, false, false};
+        const FileMenu askedAfterPaused  = {true,     "Pause Game",    false, false, true};
+        // clang-format on
+
+        StartFresh();
+        const auto shown = [this] { return MenuShown(); };
+        const auto press = [this](Qt::Key key) {
+            return [this, key] {
+                Press(key);
+                return MenuShown();
+            };
+        };
+        // End Game with points: the menu as it stands while the name is asked for.
+        const auto endAskingTheName = [this] {
+            QStringList asked;
+            DialogAnswers answers(NameDialog, [&](QWidget*) {
+                asked = MenuShown();
+                NameDialog->NameEntry->setText("Ada");
+                QTest::keyClick(NameDialog, Qt::Key_Return);
+            });
+            answers.Then(ScoreDialog, [](QWidget* list) { list->close(); });
+            Press(Qt::Key_F4);
+            // The keys of the next steps go to the window again.
+            form_->activateWindow();
+            if (!QTest::qWaitForWindowActive(form_)) {
+                return QStringList{"the window did not come back"};
+            }
+            return asked;
+        };
+        const auto firstMeal = [this] {
+            Tick(12);
+            Press(Qt::Key_Left);
+            Tick(4);
+            return MenuShown();
+        };
+        // The head's next square holds a blob worth more than the best so far.
+        const auto mealAboveTheBest = [this] {
+            form_->TheGame->TheBlob = Blob(100, 95, SquareSide, 149);
+            Tick();
+            return MenuShown();
+        };
+
+        const struct {
+            const char* after;
+            std::function<QStringList()> step;
+            FileMenu file;
+            int level;
+            const char* window;
+        } walk[] = {
+            // after the step, the step, what File offers, the marked level, the window caption
+            {"start-up", shown, idle, 0, "Trelvix"},
+            {"Medium while idle", press(Qt::Key_F10), idle, 1, "Trelvix"},
+            {"New Game", press(Qt::Key_F2), running, 1, "Trelvix"},
+            {"the first meal", firstMeal, running, 1, "Trelvix (H)"},
+            {"Pause", press(Qt::Key_F3), paused, 1, "Trelvix (H)"},
+            {"Tricky while paused", press(Qt::Key_F11), paused, 2, "Trelvix (H)"},
+            {"Continue", press(Qt::Key_F3), running, 2, "Trelvix (H)"},
+            {"End Game, at the name prompt", endAskingTheName, askedAfterRunning, 2, "Trelvix (H)"},
+            {"End Game", shown, idle, 2, "Trelvix"},
+            {"New Game after a game", press(Qt::Key_F2), running, 2, "Trelvix"},
+            {"a meal above the best", mealAboveTheBest, running, 2, "Trelvix (H)"},
+            {"Pause again", press(Qt::Key_F3), paused, 2, "Trelvix (H)"},
+            {"End Game while paused, at the name prompt", endAskingTheName, askedAfterPaused, 2,
+             "Trelvix (H)"},
+            {"End Game while paused", shown, idle, 2, "Trelvix"},
+            {"Impossible while idle", press(Qt::Key_F12), idle, 3, "Trelvix"},
+            {"a third New Game", press(Qt::Key_F2), running, 3, "Trelvix"},
+            {"End Game without points", press(Qt::Key_F4), idle, 3, "Trelvix"},
+        };
+        for (const auto& row : walk) {
+            const QStringList actual = row.step();
+            const QStringList expected = MenuExpected(row.file, row.level, row.window);
+            QVERIFY2(actual == expected,
+                     qPrintable(QString("after %1:\n  shown    %2\n  expected %3")
+                                    .arg(row.after, actual.join(" | "), expected.join(" | "))));
+        }
     }
 
     // A menu item under the mouse sends the window its (empty) status tip; the status line of the
@@ -180,6 +315,11 @@ private Q_SLOTS:
         QCOMPARE(StatusLine(), QString("1UP:74, HS:0, B:%1").arg(form_->TheGame->TheBlob.Value));
         QCOMPARE(form_->windowTitle(), QString("Trelvix (H)"));
         QCOMPARE(form_->TheGame->TheWorm.Length(), 7);
+        // The board shows the head on the eaten blob's square and the new blob, nothing else.
+        const QImage meal = form_->PaintBox1->Picture();
+        QVERIFY(SquareIs(meal, 80, 40, Black));
+        QVERIFY(SquareIs(meal, form_->TheGame->TheBlob.X, form_->TheGame->TheBlob.Y, Green));
+        QCOMPARE(SquaresOfColour(meal, White), 898);
 
         // The worm grows on the board one square per tick.
         for (int tick = 1; tick <= 6; ++tick) {
@@ -582,8 +722,14 @@ private Q_SLOTS:
         QVERIFY(QApplication::style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation));
         auto restoreStyle = qScopeGuard([&] { QApplication::setStyle(previousStyle); });
         StartFresh();
+        // The menu bar that holds the keyboard shows a menu highlighted, for the arrows to move.
+        const auto menuBarHasTheKeys = [this] {
+            return form_->MainMenu->activeAction() != nullptr;
+        };
         Press(Qt::Key_F2);
         Press(Qt::Key_Alt);
+        // The arrows below would steer anyway, as the menu bar hands keys back during play.
+        QVERIFY2(!menuBarHasTheKeys(), "during play a lone Alt entered the menu bar");
         Tick();
         Press(Qt::Key_Left);
         Tick();
@@ -594,6 +740,9 @@ private Q_SLOTS:
         Tick();
         QCOMPARE(form_->TheGame->TheWorm.Direction, DirDown);
         QCOMPARE(form_->Timer->interval(), 120);
+        Press(Qt::Key_F3);
+        Press(Qt::Key_Alt);
+        QVERIFY2(menuBarHasTheKeys(), "while paused a lone Alt enters the menu bar");
     }
 
     // The panel's caption is drawn under the board, so it shows only while the board is hidden.

@@ -77,33 +77,27 @@ TEST_F(GameTest, SecondBlobAddsItsLoweredValue) {
     EXPECT_EQ(game.TheBlob.Value, 141);
 }
 
-TEST_F(GameTest, TickErasesTheLastSquareAndDrawsHeadAndLastSquare) {
-    const TickReport first = Play(VK_UP, 1);
-    EXPECT_EQ(first.Outcome, TickOutcome::Moved);
-    EXPECT_EQ(first.Erased.X, 100);
-    EXPECT_EQ(first.Erased.Y, 100);
-    EXPECT_EQ(first.Erased.Size, 5);
-    EXPECT_EQ(first.Head.X, 100);
-    EXPECT_EQ(first.Head.Y, 95);
-    // A worm of one square: its head is its last square.
-    EXPECT_EQ(first.Tail.X, 100);
-    EXPECT_EQ(first.Tail.Y, 95);
-    // New Game asked for everything; the first completed tick has drawn it.
-    EXPECT_TRUE(first.RedrawAll);
+// DrawAll asks the board's black paint for the whole worm and the blob: New Game, a meal and
+// Continue set it, and only a completed tick, its paint done, clears it.
+TEST_F(GameTest, DrawAllHoldsFromNewGameAMealOrContinueUntilATickCompletes) {
+    EXPECT_TRUE(game.DrawAll);
+    EXPECT_EQ(game.Tick().Outcome, TickOutcome::Moved);
+    EXPECT_TRUE(game.DrawAll);
+    game.CompleteTick();
     EXPECT_FALSE(game.DrawAll);
-    EXPECT_FALSE(Play(VK_UP, 1).RedrawAll);
-}
 
-TEST_F(GameTest, MealRedrawsEverythingOnceAndGrownSquaresWaitOffTheBoard) {
-    Play(VK_UP, 12);
-    const TickReport meal = Play(VK_LEFT, 4);
-    EXPECT_TRUE(meal.RedrawAll);
-    EXPECT_EQ(meal.Head.X, 80);
-    EXPECT_EQ(meal.Tail.X, ParkingPosition);
-    const TickReport next = Play(VK_LEFT, 1);
-    EXPECT_FALSE(next.RedrawAll);
-    EXPECT_EQ(next.Erased.X, ParkingPosition);
-    EXPECT_EQ(next.Head.X, 75);
+    Play(VK_UP, 11);
+    Play(VK_LEFT, 3);
+    EXPECT_FALSE(game.DrawAll);
+    const TickReport meal = game.Tick();
+    EXPECT_EQ(meal.Outcome, TickOutcome::Ate);
+    EXPECT_TRUE(game.DrawAll);
+    game.CompleteTick();
+    Play(VK_LEFT, 1);
+    EXPECT_FALSE(game.DrawAll);
+
+    game.Continue();
+    EXPECT_TRUE(game.DrawAll);
 }
 
 TEST_F(GameTest, WallEndsTheGameAndKeepsScoreAndFlags) {
@@ -181,12 +175,6 @@ TEST_F(GameTest, NewGameAfterALongGameStartsAfresh) {
     EXPECT_EQ(game.TheWorm.Direction, DirUp);
     EXPECT_TRUE(game.DrawAll);
     EXPECT_GE(game.TheBlob.Value, 50);
-}
-
-TEST_F(GameTest, ContinueRedrawsEverythingAtTheNextTick) {
-    Play(VK_UP, 2);
-    game.Continue();
-    EXPECT_TRUE(Play(VK_UP, 1).RedrawAll);
 }
 
 // best  the table's best score; tick  the first tick of the 74-point game that beats it (0: none)
