@@ -14,28 +14,13 @@
 
 #include <sys/resource.h>
 
-#include <array>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-constexpr int Step = 5;
-constexpr int Squares = BoardCells * BoardCells;
-
 class Script : public QObject {
 public:
-    Script() : cycle_(BoardCycle()), player_("game") {
-        for (int i = 0; i < Squares; ++i) {
-            const Cell from = cycle_[i];
-            const Cell to = cycle_[(i + 1) % Squares];
-            order_[Index(from)] = i;
-            direction_[Index(from)] = to.column > from.column   ? DirRight
-                                      : to.column < from.column ? DirLeft
-                                      : to.row > from.row       ? DirDown
-                                                                : DirUp;
-        }
-    }
+    Script() : player_("game") {}
 
     void Begin() {
         WormForm->DifficultyImpossibleClick();
@@ -64,7 +49,7 @@ private:
             return false;
         }
         if (player_.StartsLength()) {
-            LayOut(worm, player_.Length());
+            path_.LayOut(worm, player_.Length(), TickScript::Start);
             blob.X = ParkingPosition;
             blob.Y = ParkingPosition;
             WormForm->TheGame->DrawAll = true;
@@ -77,38 +62,19 @@ private:
                 worm.X = x;
                 worm.Y = y;
             }
-            const Cell ahead = cycle_[(OrderOf(worm) + TickScript::MealTick) % Squares];
-            blob.X = ahead.column * Step;
-            blob.Y = ahead.row * Step;
+            if (TickScript::Eats(player_.Length())) {
+                const Cell ahead = path_.At(path_.PlaceOf(worm.X, worm.Y) + TickScript::MealTick);
+                blob.X = ahead.column * SquareSide;
+                blob.Y = ahead.row * SquareSide;
+            }
             blob.Value = TickScript::Value;
         }
-        worm.Direction = direction_[Index({worm.X / Step, worm.Y / Step})];
+        worm.Direction = path_.HeadingAt(worm.X, worm.Y);
         TickScript::Player::Discard();
         return true;
     }
 
-    // A worm of `length` squares along the path, its head at TickScript::Start.
-    void LayOut(WormHead& worm, int length) {
-        worm.Reset();
-        for (int i = 1; i < length; ++i) {
-            worm.Grow();
-        }
-        int position = TickScript::Start;
-        for (Worm* square = &worm; square != nullptr; square = square->Next, --position) {
-            const Cell cell = cycle_[(position + Squares) % Squares];
-            square->X = cell.column * Step;
-            square->Y = cell.row * Step;
-        }
-    }
-
-    static int Index(Cell cell) { return cell.row * BoardCells + cell.column; }
-    int OrderOf(const WormHead& worm) const {
-        return order_[Index({worm.X / Step, worm.Y / Step})];
-    }
-
-    std::vector<Cell> cycle_;
-    std::array<int, Squares> order_{};
-    std::array<int, Squares> direction_{};
+    BoardCycle path_;
     TickScript::Player player_;
 };
 

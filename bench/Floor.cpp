@@ -16,6 +16,7 @@
 //   floor --script        the ticks of bench/TickScript.h under callgrind; quits at the end
 #include "bench/TickScript.h"
 #include "game/NextRandom.h"
+#include "game/Rules.h"
 
 #include <QApplication>
 #include <QFont>
@@ -38,18 +39,17 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int Side = 150;
 constexpr int Step = 5;
-constexpr int Squares = BoardCells * BoardCells;
+constexpr int Squares = BoardCycle::Squares;
 constexpr int Growth = 6;
-// The fonts the game's text is drawn in, named as installed, so no lookup falls back.
+// The face the game's text is drawn in, named as installed.
 QFont TextFont(int pixels) {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamily(QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixels);
     return font;
 }
@@ -84,10 +84,7 @@ private:
 class FloorWindow : public QMainWindow {
 public:
     // `length` 1 is a fresh game, its value from the first blob; beyond, the value is 0.
-    FloorWindow(int length, bool script) : cycle_(BoardCycle()) {
-        for (int i = 0; i < Squares; ++i) {
-            order_[Index(cycle_[i])] = i;
-        }
+    FloorWindow(int length, bool script) {
         if (script) {
             script_.emplace("floor");
         }
@@ -144,32 +141,28 @@ private:
     // The worm's squares, tail first, ending at the head's square TickScript::Start.
     void LayOut(int length) {
         for (int i : worm_) {
-            board_->Fill(cycle_[i], qRgb(255, 255, 255));
+            board_->Fill(path_.At(i), qRgb(255, 255, 255));
         }
         worm_.clear();
         body_.fill(false);
         for (int i = length - 1; i >= 0; --i) {
             worm_.push_back((TickScript::Start - i + Squares) % Squares);
-            board_->Fill(cycle_[worm_.back()], qRgb(0, 0, 0));
+            board_->Fill(path_.At(worm_.back()), qRgb(0, 0, 0));
             body_[worm_.back()] = i > 0;
         }
         pending_ = 0;
     }
 
-    // The game's draw of a new blob: column and row until no body square is there (the head's
-    // square may come up), then the value. Returns the value; the blob's square is blob_.
+    // The game's draw of a new blob over this body (the head's square may come up). Returns the
+    // value; the blob's square is blob_.
     int PlaceBlob() {
-        int cell;
-        do {
-            const int column = NextRandom() % BoardCells;
-            const int row = NextRandom() % BoardCells;
-            cell = order_[row * BoardCells + column];
-        } while (body_[cell]);
-        blob_ = cell;
-        return NextRandom() % 100 + 50;
+        Blob blob(0, 0, Step, 0);
+        Rules::DrawBlob(blob, TheBoard, NextRandom, [this](std::int32_t x, std::int32_t y) {
+            return body_[path_.PlaceOf(x, y)];
+        });
+        blob_ = path_.PlaceOf(blob.X, blob.Y);
+        return blob.Value;
     }
-
-    static int Index(Cell cell) { return cell.row * BoardCells + cell.column; }
 
     void Tick() {
         if (script_.has_value() && !FollowScript()) {
@@ -184,17 +177,17 @@ private:
         if (pending_ > 0) {
             --pending_;
         } else {
-            board_->Fill(cycle_[worm_.front()], qRgb(255, 255, 255));
+            board_->Fill(path_.At(worm_.front()), qRgb(255, 255, 255));
             body_[worm_.front()] = false;
             worm_.pop_front();
         }
-        board_->Fill(cycle_[head], qRgb(0, 0, 0));
+        board_->Fill(path_.At(head), qRgb(0, 0, 0));
         value_ = std::max(value_ - 1, 0);
         if (head == blob_) {
             score_ += value_;
             pending_ += Growth;
             value_ = PlaceBlob();
-            board_->Fill(cycle_[blob_], qRgb(0, 128, 0));
+            board_->Fill(path_.At(blob_), qRgb(0, 128, 0));
         }
         if (value_ != shownValue_ || score_ != shownScore_) {
             statusBar()->showMessage(QString::asprintf("1UP:%d, HS:%d, B:%d", score_, 0, value_));
@@ -220,7 +213,9 @@ private:
                 pending_ = 0;
             }
             value_ = TickScript::Value;
-            blob_ = (worm_.back() + TickScript::MealTick) % Squares;
+            blob_ = TickScript::Eats(script_->Length())
+                        ? (worm_.back() + TickScript::MealTick) % Squares
+                        : -1;
         }
         TickScript::Player::Discard();
         return true;
@@ -232,8 +227,7 @@ private:
         return usage.ru_maxrss;
     }
 
-    std::vector<Cell> cycle_;
-    std::array<int, Squares> order_{}; // path order of each square, row by row
+    BoardCycle path_;
     Board* board_;
     QTimer timer_;
     std::deque<int> worm_; // squares in path order, tail first

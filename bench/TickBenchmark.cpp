@@ -28,15 +28,7 @@ enum class Body { AllAtOnce, Played };
 
 class BenchGame {
 public:
-    explicit BenchGame(int length, Body body = Body::AllAtOnce) : cycle_(BoardCycle()) {
-        for (std::size_t i = 0; i < cycle_.size(); ++i) {
-            const Cell& from = cycle_[i];
-            const Cell& to = cycle_[(i + 1) % cycle_.size()];
-            direction_[from.row * BoardCells + from.column] = to.column > from.column   ? DirRight
-                                                              : to.column < from.column ? DirLeft
-                                                              : to.row > from.row       ? DirDown
-                                                                                        : DirUp;
-        }
+    explicit BenchGame(int length, Body body = Body::AllAtOnce) {
         form_ = new TWormForm(nullptr);
         form_->show();
         form_->FileNewClick();
@@ -45,7 +37,8 @@ public:
         if (body == Body::Played) {
             GrowAsInPlay(length);
         } else {
-            GrowAllAtOnce(length);
+            // Head at path place length - 1, the body behind it.
+            path_.LayOut(form_->TheGame->TheWorm, length, length - 1);
         }
         Tick(); // the first tick's full redraw
         QApplication::processEvents();
@@ -63,8 +56,7 @@ public:
     void Steer() {
         static constexpr std::array<std::uint16_t, 4> Keys = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT};
         const WormHead& worm = form_->TheGame->TheWorm;
-        form_->TheGame->KeyDown(
-            Keys[direction_[(worm.Y / SquareSide) * BoardCells + worm.X / SquareSide]]);
+        form_->TheGame->KeyDown(Keys[path_.HeadingAt(worm.X, worm.Y)]);
     }
 
     void Tick() {
@@ -75,25 +67,12 @@ public:
     TWormForm* form_;
 
 private:
-    void GrowAllAtOnce(int length) {
-        WormHead& worm = form_->TheGame->TheWorm;
-        for (int i = 1; i < length; ++i) {
-            worm.Grow();
-        }
-        // Head at cycle position length - 1, the body behind it along the cycle.
-        int position = length - 1;
-        for (Worm* square = &worm; square != nullptr; square = square->Next, --position) {
-            square->X = cycle_[position].column * SquareSide;
-            square->Y = cycle_[position].row * SquareSide;
-        }
-    }
-
     // Moves along the cycle, eating every 40 ticks, while other blocks of the sizes a Qt program
     // allocates come and go, so the squares end up scattered over the heap as in a real game.
     void GrowAsInPlay(int length) {
         WormHead& worm = form_->TheGame->TheWorm;
-        worm.X = cycle_[0].column * SquareSide;
-        worm.Y = cycle_[0].row * SquareSide;
+        worm.X = path_.At(0).column * SquareSide;
+        worm.Y = path_.At(0).row * SquareSide;
         std::mt19937 random(2024);
         int squares = 1;
         for (int tick = 0; squares < length || tick % 40 < 6; ++tick) {
@@ -112,8 +91,7 @@ private:
         }
     }
 
-    std::vector<Cell> cycle_;
-    std::array<int, BoardCells * BoardCells> direction_{};
+    BoardCycle path_;
     std::vector<std::unique_ptr<char[]>> others_;
 };
 

@@ -3,9 +3,9 @@
 // The ticks that bench/count-instructions counts, played alike by the game (bench/CountedGame.cpp)
 // and by the floor (bench/Floor.cpp --script): at each length, a first tick that lays the worm
 // out (not counted), then rounds in which the blob's value falls to 0 and stays there until the
-// head reaches the blob. Each program, at the start of every tick, has callgrind dump the counts
-// of the tick before under that tick's label, and discards whatever it does itself to set up the
-// next one.
+// head reaches the blob (see Eats). Each program, at the start of every tick, has callgrind dump
+// the counts of the tick before under that tick's label, and discards whatever it does itself to
+// set up the next one.
 #include "bench/BoardCycle.h"
 
 #include <array>
@@ -20,7 +20,7 @@
 
 namespace TickScript {
 
-constexpr std::array<int, 2> Lengths = {1, 300};
+constexpr std::array<int, 3> Lengths = {1, 300, 899};
 constexpr int Rounds = 3;
 // The blob's value when a round starts: the status text changes in the round's first Value ticks.
 constexpr int Value = 30;
@@ -28,6 +28,12 @@ constexpr int Value = 30;
 constexpr int MealTick = 50;
 // Where the head stands, in path order (bench/BoardCycle.h), when a length's ticks begin.
 constexpr int Start = 400;
+
+// Whether the rounds at `length` end in a meal: a worm of 899 squares leaves free only the square
+// just ahead of its head, where no blob can wait MealTick ticks, so there the blob stays away.
+constexpr bool Eats(int length) {
+    return length + MealTick < BoardCycle::Squares;
+}
 
 enum class Kind { Setup, Changing, Unchanged, Meal, End };
 
@@ -69,10 +75,11 @@ public:
         }
         const int inPhase = tick_ % perPhase;
         const int inRound = (inPhase - 1) % MealTick + 1;
-        kind_ = inPhase == 0         ? Kind::Setup
-                : inRound <= Value   ? Kind::Changing
-                : inRound < MealTick ? Kind::Unchanged
-                                     : Kind::Meal;
+        const bool meal = inRound == MealTick && Eats(Lengths[phase_]);
+        kind_ = inPhase == 0       ? Kind::Setup
+                : inRound <= Value ? Kind::Changing
+                : meal             ? Kind::Meal
+                                   : Kind::Unchanged;
         return true;
     }
 

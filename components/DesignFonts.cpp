@@ -24,35 +24,29 @@ void SubstituteDesignFamilies() {
                                                                QStringLiteral("DejaVu Sans Mono")});
 }
 
-// The installed family that Qt's substitution would draw a designed family in, or an empty
-// string when the designed family is installed itself or no substitute is.
-QString StandIn(const QString& designed) {
-    static QHash<QString, QString> standIns;
-    const auto known = standIns.constFind(designed);
-    if (known != standIns.cend()) {
+// The family text in a designed family is drawn in: the designed family where it is installed,
+// else its first installed substitute. Qt, asked for a family that is not installed, runs
+// fontconfig's whole fallback search before it tries a substitute; asked for this one, it finds
+// the face at once.
+QString InstalledFamily(const QString& designed) {
+    static QHash<QString, QString> installed;
+    const auto known = installed.constFind(designed);
+    if (known != installed.cend()) {
         return *known;
     }
-    QString standIn;
+    QString family = designed;
     if (QFontDatabase::styles(designed).isEmpty()) {
         const QStringList substitutes = QFont::substitutes(designed);
-        for (const QString& substitute : substitutes) {
-            if (!QFontDatabase::styles(substitute).isEmpty()) {
-                standIn = substitute;
-                break;
-            }
+        const auto found =
+            std::find_if(substitutes.begin(), substitutes.end(), [](const QString& substitute) {
+                return !QFontDatabase::styles(substitute).isEmpty();
+            });
+        if (found != substitutes.end()) {
+            family = *found;
         }
     }
-    standIns.insert(designed, standIn);
-    return standIn;
-}
-
-// The families with the designed family's stand-in named first, ahead of it.
-QStringList StandInFirst(const QStringList& families) {
-    if (families.isEmpty()) {
-        return families;
-    }
-    const QString standIn = StandIn(families.first());
-    return standIn.isEmpty() ? families : QStringList{standIn} + families;
+    installed.insert(designed, family);
+    return family;
 }
 
 void ApplyHeight(QWidget* widget) {
@@ -79,11 +73,11 @@ void UseInstalledFamily(QWidget* widget) {
         (widget->font().resolveMask() & QFont::FamiliesResolved) == 0) {
         return;
     }
-    const QStringList families = widget->font().families();
-    const QStringList installedFirst = StandInFirst(families);
-    if (installedFirst != families) {
+    const QString family = InstalledFamily(widget->font().family());
+    // Once the family is the installed one, the FontChange this sends changes nothing more.
+    if (widget->font().families() != QStringList{family}) {
         QFont font = widget->font();
-        font.setFamilies(installedFirst);
+        font.setFamily(family);
         widget->setFont(font);
     }
 }
@@ -91,7 +85,7 @@ void UseInstalledFamily(QWidget* widget) {
 void UseDesignFontByDefault() {
     SubstituteDesignFamilies();
     QFont font;
-    font.setFamilies(StandInFirst({QStringLiteral("MS Sans Serif")}));
+    font.setFamily(InstalledFamily(QStringLiteral("MS Sans Serif")));
     font.setPixelSize(11);
     QApplication::setFont(font);
 }

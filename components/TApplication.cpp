@@ -54,6 +54,7 @@ void TApplication::ShowException(const std::exception& error) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        // Here, not where a form is built: building a form measures text in the font it sets.
         if (event->type() == QEvent::FontChange && receiver->isWidgetType()) {
             UseInstalledFamily(static_cast<QWidget*>(receiver));
         }

@@ -1,8 +1,6 @@
 #include "game/Rules.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <vector>
 
 namespace Rules {
 
@@ -28,37 +26,18 @@ void GrowAfterMeal(WormHead& worm) {
 bool AnySquareFree(const WormHead& worm, BoardSize board, std::int32_t size) {
     const std::int32_t columns = board.Width / size;
     const std::int32_t rows = board.Height / size;
-    // A body of fewer squares than the board has cannot cover it, and counting them is far
-    // cheaper than marking where they lie: on a meal of a long worm, the marking was most of the
-    // tick's own work.
-    const std::size_t squares = static_cast<std::size_t>(columns) * rows;
-    std::size_t bodySquares = 0;
-    for (const Worm* square = worm.Next; square != nullptr && bodySquares < squares;
-         square = square->Next) {
-        ++bodySquares;
+    // The blob's grid is the worm's own: the worm keeps count of the squares it covers.
+    if (size == worm.Size && columns == BoardCells && rows == BoardCells) {
+        return worm.CoveredSquares() < columns * rows;
     }
-    if (bodySquares < squares) {
-        return true;
-    }
-    std::vector<bool> covered(squares, false);
-    std::size_t coveredCount = 0;
-    for (const Worm* square = worm.Next; square != nullptr; square = square->Next) {
-        // Squares off the grid or off the board (such as those parked by Grow) cover nothing.
-        if (square->X % size != 0 || square->Y % size != 0) {
-            continue;
-        }
-        const std::int32_t column = square->X / size;
-        const std::int32_t row = square->Y / size;
-        if (column < 0 || column >= columns || row < 0 || row >= rows) {
-            continue;
-        }
-        const std::size_t cell = static_cast<std::size_t>(row) * columns + column;
-        if (!covered[cell]) {
-            covered[cell] = true;
-            ++coveredCount;
+    for (std::int32_t row = 0; row < rows; ++row) {
+        for (std::int32_t column = 0; column < columns; ++column) {
+            if (!worm.Covers(column * size, row * size)) {
+                return true;
+            }
         }
     }
-    return coveredCount < covered.size();
+    return false;
 }
 
 void PlaceBlob(Blob& blob, const WormHead& worm, BoardSize board, const RandomSource& next) {
@@ -67,15 +46,8 @@ void PlaceBlob(Blob& blob, const WormHead& worm, BoardSize board, const RandomSo
     if (!AnySquareFree(worm, board, blob.Size)) {
         return;
     }
-    do {
-        const std::int32_t columns = board.Width / blob.Size;
-        const std::int32_t column = columns != 0 ? next() % columns : 0;
-        blob.X = column * blob.Size;
-        const std::int32_t rows = board.Height / blob.Size;
-        const std::int32_t row = rows != 0 ? next() % rows : 0;
-        blob.Y = row * blob.Size;
-    } while (worm.Covers(blob.X, blob.Y));
-    blob.Value = next() % 100 + 50;
+    DrawBlob(blob, board, next,
+             [&worm](std::int32_t x, std::int32_t y) { return worm.Covers(x, y); });
 }
 
 void SteerOnce(WormHead& worm, std::uint16_t key, bool& keyTaken) {

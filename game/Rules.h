@@ -44,6 +44,19 @@ bool AnySquareFree(const WormHead& worm, BoardSize board, std::int32_t size);
 // value. When the body covers every square the blob stays as it is and nothing is drawn.
 void PlaceBlob(Blob& blob, const WormHead& worm, BoardSize board, const RandomSource& next);
 
+// PlaceBlob's draw, for any body: column and row until covered(x, y) is false for the square,
+// then the value. The caller makes sure that some square is free.
+template <class Covered>
+void DrawBlob(Blob& blob, BoardSize board, const RandomSource& next, const Covered& covered) {
+    const std::int32_t columns = board.Width / blob.Size;
+    const std::int32_t rows = board.Height / blob.Size;
+    do {
+        blob.X = (columns != 0 ? next() % columns : 0) * blob.Size;
+        blob.Y = (rows != 0 ? next() % rows : 0) * blob.Size;
+    } while (covered(blob.X, blob.Y));
+    blob.Value = next() % 100 + 50;
+}
+
 // The first key since the last completed tick turns the worm when it is an arrow; whatever it
 // is, it spends the tick's one turn and later keys do nothing until `keyTaken` is cleared.
 void SteerOnce(WormHead& worm, std::uint16_t key, bool& keyTaken);

@@ -38,6 +38,7 @@ void WormHead::Move() {
     // the positions that copying them one by one would, in one step at any length.
     if (tail_ != this) {
         Worm* last = tail_;
+        Vacate(last->X, last->Y);
         if (last->Prev != this) {
             tail_ = last->Prev;
             tail_->Next = nullptr;
@@ -48,6 +49,7 @@ void WormHead::Move() {
         }
         last->X = X;
         last->Y = Y;
+        Occupy(X, Y);
     }
     switch (Direction) {
     case DirUp:
@@ -86,6 +88,7 @@ void WormHead::Grow() {
     tail_ = square;
     square->X = ParkingPosition;
     square->Y = ParkingPosition;
+    Occupy(square->X, square->Y);
 }
 
 std::int32_t WormHead::Length() const {
@@ -108,8 +111,12 @@ bool WormHead::HitsItself() const {
 }
 
 bool WormHead::Covers(std::int32_t x, std::int32_t y) const {
-    // The head's own square is not examined.
-    for (const Worm* square = Next; square != nullptr; square = square->Next) {
+    const int cell = CellAt(x, y);
+    if (cell >= 0) {
+        return occupancy_[cell] > 0;
+    }
+    // Only a square off the grid can lie on a place off the grid.
+    for (const Worm* square = Next; offGrid_ > 0 && square != nullptr; square = square->Next) {
         if (square->X == x && square->Y == y) {
             return true;
         }
@@ -117,9 +124,49 @@ bool WormHead::Covers(std::int32_t x, std::int32_t y) const {
     return false;
 }
 
+void WormHead::Place(Worm& square, std::int32_t x, std::int32_t y) {
+    if (&square != this) {
+        Vacate(square.X, square.Y);
+        Occupy(x, y);
+    }
+    square.X = x;
+    square.Y = y;
+}
+
+int WormHead::CellAt(std::int32_t x, std::int32_t y) const {
+    if (x < 0 || y < 0 || x % Size != 0 || y % Size != 0 || x / Size >= BoardCells ||
+        y / Size >= BoardCells) {
+        return -1;
+    }
+    return (y / Size) * BoardCells + x / Size;
+}
+
+void WormHead::Occupy(std::int32_t x, std::int32_t y) {
+    const int cell = CellAt(x, y);
+    if (cell < 0) {
+        ++offGrid_;
+    } else if (occupancy_[cell]++ == 0) {
+        ++coveredSquares_;
+    }
+}
+
+void WormHead::Vacate(std::int32_t x, std::int32_t y) {
+    const int cell = CellAt(x, y);
+    if (cell < 0) {
+        --offGrid_;
+    } else if (--occupancy_[cell] == 0) {
+        --coveredSquares_;
+    }
+}
+
 void WormHead::ReleaseBody() {
     blocks_.clear();
     usedInLastBlock_ = BlockSquares;
+    if (coveredSquares_ > 0) {
+        occupancy_.fill(0);
+    }
+    coveredSquares_ = 0;
+    offGrid_ = 0;
     Prev = nullptr;
     Next = nullptr;
     tail_ = this;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "game/Board.h"
 #include "game/Worm.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,7 +40,13 @@ public:
     // Writes Length() pairs (X, Y), head first, tail last; the caller provides the room.
     void GetPositions(std::int32_t (*pairs)[2]) const;
     bool HitsItself() const;
+    // Whether a body square lies on (x, y); the head's own square is not examined.
     bool Covers(std::int32_t x, std::int32_t y) const;
+    // How many squares of the board's grid at least one body square lies on.
+    std::int32_t CoveredSquares() const { return coveredSquares_; }
+    // Puts one of this worm's squares on (x, y), as a test or a benchmark lays a worm out by
+    // hand; writing a body square's X and Y directly would leave the occupancy below stale.
+    void Place(Worm& square, std::int32_t x, std::int32_t y);
 
     std::int32_t Direction;
     std::int32_t StartDirection;
@@ -47,6 +55,11 @@ public:
 
 private:
     void ReleaseBody();
+    // The board square of the worm's grid at (x, y), or -1 when (x, y) is off the board or
+    // between squares (a square parked by Grow, or a head that has left the board).
+    int CellAt(std::int32_t x, std::int32_t y) const;
+    void Occupy(std::int32_t x, std::int32_t y);
+    void Vacate(std::int32_t x, std::int32_t y);
 
     // Grow, Move and Reset are the only operations that change the chain, and they keep this
     // current, so neither painting nor stepping has to walk the whole worm to find its end.
@@ -58,4 +71,10 @@ private:
     static constexpr std::size_t BlockSquares = 64;
     std::vector<std::unique_ptr<Worm[]>> blocks_;
     std::size_t usedInLastBlock_ = BlockSquares;
+    // How many body squares lie on each board square, kept by every change of a body square's
+    // place: "is this square taken" is then one look-up at any length. Squares off the grid are
+    // only counted; the rare question about such a place walks the chain.
+    std::array<std::int32_t, BoardCells * BoardCells> occupancy_{};
+    std::int32_t coveredSquares_ = 0;
+    std::int32_t offGrid_ = 0;
 };

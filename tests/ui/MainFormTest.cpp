@@ -780,8 +780,7 @@ private Q_SLOTS:
             if (cell == 15 * 30 + 15) {
                 ++cell; // the head's own square
             }
-            square->X = (cell % 30) * 5;
-            square->Y = std::min(cell / 30, 29) * 5;
+            worm.Place(*square, (cell % 30) * 5, std::min(cell / 30, 29) * 5);
             ++cell;
         }
         worm.X = 75;

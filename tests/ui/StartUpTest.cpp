@@ -10,6 +10,8 @@
 
 #include "UiTestSupport.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +88,37 @@ private Q_SLOTS:
         QCOMPARE(ReadFile("scores.dat"), QByteArray("0\r\n"));
     }
 
+    // Qt, asked for a family that is not installed, runs fontconfig's whole fallback search, and
+    // for any second family too: every font names the one installed face it is drawn in, the
+    // designed family's metric twin.
+    void everyFontNamesOneInstalledFace() {
+        std::vector<std::pair<QString, QStringList>> fonts;
+        QString mainFace, listFace;
+        DialogAnswers answers;
+        answers.Then<TWormForm>([&](QWidget* window) {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                fonts.emplace_back(widget->metaObject()->className() + (" " + widget->objectName()),
+                                   widget->font().families());
+            }
+            mainFace = QFontInfo(WormForm->StatusBar->font()).family();
+            listFace = QFontInfo(ScoreDialog->ListBox->font()).family();
+            window->close();
+        });
+        QCOMPARE(RunTrelvix(*Application), 0);
+
+        // The five windows, their menus and everything in them.
+        QVERIFY2(fonts.size() > 30, qPrintable(QString::number(fonts.size())));
+        const QStringList installed = QFontDatabase::families();
+        for (const auto& [widget, families] : fonts) {
+            // Qt matches family names whatever their case.
+            QVERIFY2(families.size() == 1 &&
+                         installed.contains(families.first(), Qt::CaseInsensitive),
+                     qPrintable(widget + ": " + families.join(", ")));
+        }
+        QCOMPARE(mainFace, QString("Liberation Sans"));
+        QCOMPARE(listFace, QString("Liberation Mono"));
+    }
+
     void aWindowThatCannotBeBuiltGivesOneErrorBox_data() {
         QTest::addColumn<int>("failing"); // which window, in the order of creation
         QTest::newRow("the main window, first") << 0;
@@ -122,7 +156,6 @@ private Q_SLOTS:
         QCOMPARE(caption, QString("Trelvix v1.0"));
         QCOMPARE(message, QString("The window could not be built"));
         // In the forms' own font, which is the application's from the start.
-        QVERIFY(font.families().contains(QString("MS Sans Serif")));
         QCOMPARE(font.families(), QApplication::font().families());
         QCOMPARE(font.pixelSize(), 11);
         QCOMPARE(shown.size(), std::size_t(1)); // the box alone

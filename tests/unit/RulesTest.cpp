@@ -44,8 +44,7 @@ void LayBody(WormHead& worm, const std::vector<Square>& squares) {
     }
     Worm* square = worm.Next;
     for (const auto& [x, y] : squares) {
-        square->X = x;
-        square->Y = y;
+        worm.Place(*square, x, y);
         square = square->Next;
     }
 }

@@ -1,12 +1,16 @@
 #include "game/WormHead.h"
 #include "game/Blob.h"
+#include "game/Game.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <ostream>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -253,4 +257,116 @@ TEST(WormHead, GrowThatCannotAllocateLeavesTheChainIntact) {
     EXPECT_EQ(worm.Tail()->Next, nullptr);
     EXPECT_EQ(PositionsOf(worm).front(), (Position{100, 95}));
     EXPECT_EQ(PositionsOf(worm)[1], (Position{100, 100}));
+}
+
+namespace {
+
+constexpr std::array<std::uint16_t, 4> Arrows = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT};
+
+// Where the head lands when it steps in `direction`.
+Position Ahead(const WormHead& worm, std::int32_t direction) {
+    constexpr std::int32_t dx[] = {0, 1, 0, -1};
+    constexpr std::int32_t dy[] = {-1, 0, 1, 0};
+    return {worm.X + dx[direction] * worm.Size, worm.Y + dy[direction] * worm.Size};
+}
+
+// What the chain itself says lies where: body squares on each board square, and whether any
+// lies on `place`, counted by walking every square.
+struct ChainCount {
+    std::array<int, BoardCells * BoardCells> onSquare{};
+    int covered = 0;
+
+    explicit ChainCount(const WormHead& worm) {
+        for (const Worm* square = worm.Next; square != nullptr; square = square->Next) {
+            if (square->X >= 0 && square->X < BoardSide && square->Y >= 0 &&
+                square->Y < BoardSide) {
+                if (onSquare[(square->Y / SquareSide) * BoardCells + square->X / SquareSide]++ ==
+                    0) {
+                    ++covered;
+                }
+            }
+        }
+    }
+    static bool Covers(const WormHead& worm, Position place) {
+        for (const Worm* square = worm.Next; square != nullptr; square = square->Next) {
+            if (square->X == place.first && square->Y == place.second) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The worm's occupancy against its chain after every tick of a long game: mostly turns that
+// keep it alive, with meals laid in its way so that it grows, squares parked by the growth, a
+// blind arrow now and then, and deaths at the wall and on itself, each followed by a new game.
+TEST(WormHead, OccupancyAgreesWithTheChainSquareForSquareOverALongGame) {
+    std::mt19937 random(26);
+    Game game([&random] { return static_cast<std::int32_t>(random() % 30000); });
+    game.NewGame();
+    WormHead& worm = game.TheWorm;
+    int wallDeaths = 0;
+    int selfHits = 0;
+    int meals = 0;
+    std::int32_t longest = 1;
+    bool sawParked = false;
+    for (int tick = 0; tick < 20000; ++tick) {
+        const ChainCount before(worm);
+        std::vector<std::int32_t> safe;
+        for (std::int32_t direction = DirUp; direction <= DirLeft; ++direction) {
+            const Position next = Ahead(worm, direction);
+            if (next.first >= 0 && next.first < BoardSide && next.second >= 0 &&
+                next.second < BoardSide &&
+                before.onSquare[(next.second / SquareSide) * BoardCells +
+                                next.first / SquareSide] == 0) {
+                safe.push_back(direction);
+            }
+        }
+        std::int32_t direction = worm.Direction;
+        if (random() % 200 == 0 || safe.empty()) {
+            direction = static_cast<std::int32_t>(random() % 4);
+        } else if (random() % 12 == 0 || !std::count(safe.begin(), safe.end(), direction)) {
+            direction = safe[random() % safe.size()];
+        }
+        game.KeyDown(Arrows[direction]);
+        if (random() % 5 == 0) {
+            const Position next = Ahead(worm, worm.Direction);
+            game.TheBlob.X = next.first;
+            game.TheBlob.Y = next.second;
+        }
+
+        const TickReport report = game.Tick();
+
+        const ChainCount after(worm);
+        ASSERT_EQ(worm.CoveredSquares(), after.covered) << "tick " << tick;
+        for (std::int32_t y = 0; y < BoardSide; y += SquareSide) {
+            for (std::int32_t x = 0; x < BoardSide; x += SquareSide) {
+                ASSERT_EQ(worm.Covers(x, y),
+                          after.onSquare[(y / SquareSide) * BoardCells + x / SquareSide] > 0)
+                    << "tick " << tick << " at " << x << ", " << y;
+            }
+        }
+        const Position parked{ParkingPosition, ParkingPosition};
+        ASSERT_EQ(worm.Covers(parked.first, parked.second), ChainCount::Covers(worm, parked))
+            << "tick " << tick;
+        ASSERT_EQ(worm.HitsItself(), ChainCount::Covers(worm, {worm.X, worm.Y})) << "tick " << tick;
+        sawParked = sawParked || ChainCount::Covers(worm, parked);
+        longest = std::max(longest, worm.Length());
+        meals += report.Ate ? 1 : 0;
+        if (report.Died()) {
+            ++(report.Outcome == TickOutcome::DiedAtWall ? wallDeaths : selfHits);
+            game.NewGame();
+            ASSERT_EQ(worm.CoveredSquares(), 0);
+            ASSERT_FALSE(worm.Covers(parked.first, parked.second));
+        }
+        game.CompleteTick();
+    }
+    // The game went where the test means it to go.
+    EXPECT_GT(wallDeaths, 0);
+    EXPECT_GT(selfHits, 0);
+    EXPECT_GT(meals, 100);
+    EXPECT_GE(longest, 300);
+    EXPECT_TRUE(sawParked);
 }
