@@ -370,18 +370,43 @@ private Q_SLOTS:
         QTest::keyClicks(box, QString(254, 'a'));
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Eacute, QString("é"), Qt::NoModifier);
         QCOMPARE(box->text().toUtf8().size(), 254);
+    }
 
-        for (const char* pasted : {"Jo\nAnn", "Jo\rAnn",
-                                   "Jo\x1a"
-                                   "Ann"}) {
-            box->setText("Kim");
-            QGuiApplication::clipboard()->setText(pasted);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(box->text(), QString("Kim"));
-        }
-        QGuiApplication::clipboard()->setText("Ann");
+    // A paste keeps what the file can hold: its line breaks go, and it is cut where the name
+    // reaches 255 bytes, whatever follows the cursor staying. It used to insert nothing at all.
+    void pasteKeepsWhatCanBeStored_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two lines") << "Line1\nLine2" << 3 << "KimLine1Line2";
+        QTest::newRow("carriage return") << "A\rB" << 3 << "KimAB";
+        QTest::newRow("lines ending in CR LF") << "Jo\r\nAnn\r\n" << 3 << "KimJoAnn";
+        QTest::newRow("end of data byte") << "Jo\x1a"
+                                             "Ann"
+                                          << 3 << "KimJoAnn";
+        QTest::newRow("300 letters") << QString(300, 'x') << 3 << "Kim" + QString(252, 'x');
+        QTest::newRow("300 letters inside the name")
+            << QString(300, 'x') << 1 << "K" + QString(252, 'x') + "im";
+        QTest::newRow("two-byte letters cut whole")
+            << QString(200, QChar(0xE9)) << 3 << "Kim" + QString(126, QChar(0xE9));
+        QTest::newRow("letters beyond the first plane cut whole")
+            << QString::fromUtf16(u"\U0001F600").repeated(70) << 3
+            << "Kim" + QString::fromUtf16(u"\U0001F600").repeated(63);
+    }
+
+    void pasteKeepsWhatCanBeStored() {
+        QFETCH(QString, pasted);
+        QFETCH(int, cursor);
+        QFETCH(QString, name);
+        QLineEdit* box = NameDialog->NameEntry;
+        box->setFocus();
+        box->setText("Kim");
+        box->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(box->text(), QString("KimAnn"));
+        QCOMPARE(box->text(), name);
+        QVERIFY(box->text().toUtf8().size() <= 255);
+        QVERIFY(NameDialog->cmdOK->isEnabled());
     }
 
     void clearRule_data() {
