@@ -169,9 +169,10 @@ bool HasOwnAttributes(int fd) {
 }
 
 // A file made anew has the user's owner and group, no special mode bits, ACL or extended
-// attributes, and one link: a file that differs must be rewritten in place to keep what it has.
+// attributes, and one link (none until it is named): a file that differs must be rewritten in place
+// to keep what it has.
 bool IsPlain(int fd, const struct stat& status) {
-    return status.st_uid == ::geteuid() && status.st_gid == ::getegid() && status.st_nlink == 1 &&
+    return status.st_uid == ::geteuid() && status.st_gid == ::getegid() && status.st_nlink <= 1 &&
            (status.st_mode & 07000) == 0 && !HasOwnAttributes(fd);
 }
 
@@ -206,46 +207,45 @@ enum class Replaced {
     CannotReplace // the new file could not be made plain, or could not take the old one's place
 };
 
-// Writes `text` to a new file of ours beside the file `name` in `directory`, whose status is
-// `old`, and renames it over that file. Only that new file is ever removed, and only here.
+// Writes `text` to a new file of ours in `directory` and renames it over the file `name` there,
+// whose status is `old`. The new file has no name until it is whole, so a save that fails or is
+// killed before then leaves nothing behind; only the name it then gets is ever removed.
 Replaced ReplaceWithNewFile(int directory, const std::string& name, std::string_view text,
                             const struct stat& old) {
-    std::random_device random;
-    std::string temporary;
-    Descriptor file;
-    for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", random());
-        temporary = name + suffix;
-        file.Reset(::openat(directory, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (file.Get() < 0 && errno != EEXIST) {
-            // A directory we may not write, or a read-only file system.
-            return Replaced::CannotReplace;
-        }
-    }
-    if (file.Get() < 0) {
+    const Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // A directory we may not write or a file system without unnamed files (NFS) gives none; a
+    // directory's default ACL or set-group-ID bit may give it what the old file has not.
+    struct stat made {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &made) != 0 || !IsPlain(file.Get(), made) ||
+        ::fchmod(file.Get(), old.st_mode & 0777) != 0) {
         return Replaced::CannotReplace;
     }
-    // A directory's default ACL or set-group-ID bit may give the new file what the old has not.
-    // The rename fails where the old file is a mount point or may not be replaced: the text was
-    // whole, so it can still go in place.
-    struct stat made {};
-    Replaced outcome = Replaced::CannotReplace;
-    if (::fstat(file.Get(), &made) == 0 && IsPlain(file.Get(), made) &&
-        ::fchmod(file.Get(), old.st_mode & 0777) == 0) {
-        outcome = !WriteAllAt(file.Get(), text, 0) || ::fsync(file.Get()) != 0
-                      ? Replaced::NotWritten
-                  : ::renameat(directory, temporary.c_str(), directory, name.c_str()) == 0
-                      ? Replaced::Saved
-                      : Replaced::CannotReplace;
+    if (!WriteAllAt(file.Get(), text, 0) || ::fsync(file.Get()) != 0) {
+        return Replaced::NotWritten;
     }
-    if (outcome != Replaced::Saved) {
-        // Should this fail, our new file stays beside the table: nothing else is touched.
-        [[maybe_unused]] const int removed = ::unlinkat(directory, temporary.c_str(), 0);
-        return outcome;
+    // Only the superuser may link a descriptor itself; anyone may link it through /proc.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", random());
+        const std::string temporary = name + suffix;
+        if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) !=
+            0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return Replaced::CannotReplace;
+        }
+        if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
+            // The file is a mount point or may not be replaced: the text was whole, so it can
+            // still go in place. Should the removal fail, our file stays beside the table.
+            [[maybe_unused]] const int removed = ::unlinkat(directory, temporary.c_str(), 0);
+            return Replaced::CannotReplace;
+        }
+        return SyncDirectory(directory) ? Replaced::Saved : Replaced::NotWritten;
     }
-    return SyncDirectory(directory) ? Replaced::Saved : Replaced::NotWritten;
+    return Replaced::CannotReplace;
 }
 
 } // namespace
