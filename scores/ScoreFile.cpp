@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,29 +221,20 @@ Replaced ReplaceWithNewFile(int directory, const std::string& name, std::string_
     if (!WriteAllAt(file.Get(), text, 0) || ::fsync(file.Get()) != 0) {
         return Replaced::NotWritten;
     }
-    // Only the superuser may link a descriptor itself; anyone may link it through /proc.
+    // Only the superuser may link a descriptor itself; anyone may link it through /proc. The name
+    // is ours for the moment before the rename; where it is taken, the save goes in place.
     const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", random());
-        const std::string temporary = name + suffix;
-        if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) !=
-            0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            return Replaced::CannotReplace;
-        }
-        if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
-            // The file is a mount point or may not be replaced: the text was whole, so it can
-            // still go in place. Should the removal fail, our file stays beside the table.
-            [[maybe_unused]] const int removed = ::unlinkat(directory, temporary.c_str(), 0);
-            return Replaced::CannotReplace;
-        }
-        return SyncDirectory(directory) ? Replaced::Saved : Replaced::NotWritten;
+    const std::string temporary = name + ".new-" + std::to_string(::getpid());
+    if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return Replaced::CannotReplace;
     }
-    return Replaced::CannotReplace;
+    if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
+        // The file is a mount point or may not be replaced: the text was whole, so it can still
+        // go in place. Should the removal fail, our file stays beside the table.
+        [[maybe_unused]] const int removed = ::unlinkat(directory, temporary.c_str(), 0);
+        return Replaced::CannotReplace;
+    }
+    return SyncDirectory(directory) ? Replaced::Saved : Replaced::NotWritten;
 }
 
 } // namespace
