@@ -77,17 +77,50 @@ QString ShownName(const QString& name) {
     return shown + QString(open + 1, QChar(Pdi));
 }
 
-// One entry's line in the list: the position, the name cut or padded to twenty characters (not
-// bytes, so no character is split) and the score, with "*" when it is the marked entry.
-QString EntryLine(int position, const char* name, std::int32_t score, bool marked) {
-    const QString whole = QString::fromLocal8Bit(name);
-    qsizetype end = 0;
-    int kept = 0;
-    for (; end < whole.size() && kept < NameFieldWidth; ++kept) {
-        end += whole.at(end).isHighSurrogate() && end + 1 < whole.size() ? 2 : 1;
+// How a character of a name shows in its line, in the list's fixed-pitch font: as itself, in one
+// column, or as an invisible format character in none. A line or paragraph separator, which would
+// break the line and hide the score, shows as a pilcrow, and any other control, which might jump
+// to a tab stop, as a space. A combining mark that did not compose with the letter before it is
+// left out: drawn from another font it may take a width of its own and push the score aside.
+QString ShownCharacter(char32_t c, int& columns) {
+    switch (QChar::category(c)) {
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        columns = 1;
+        return QStringLiteral("\u00B6");
+    case QChar::Other_Control:
+        columns = 1;
+        return QStringLiteral(" ");
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+        columns = 0;
+        return {};
+    case QChar::Other_Format:
+        columns = 0;
+        return QString::fromUcs4(&c, 1);
+    default:
+        columns = 1;
+        return QString::fromUcs4(&c, 1);
     }
-    const QString field =
-        ShownName(whole.left(end)) + QString(NameFieldWidth - kept, QLatin1Char(' '));
+}
+
+// One entry's line in the list: the position, the name cut or padded to twenty columns (counted
+// in characters, not bytes, so no character is split) and the score, with "*" when it is the
+// marked entry.
+QString EntryLine(int position, const char* name, std::int32_t score, bool marked) {
+    QString field;
+    int kept = 0;
+    const QString composed = QString::fromLocal8Bit(name).normalized(QString::NormalizationForm_C);
+    for (const char32_t c : composed.toUcs4()) {
+        int columns = 0;
+        const QString shown = ShownCharacter(c, columns);
+        if (kept + columns > NameFieldWidth) {
+            break;
+        }
+        field += shown;
+        kept += columns;
+    }
+    field = ShownName(field) + QString(NameFieldWidth - kept, QLatin1Char(' '));
     const QByteArray bytes = field.toUtf8();
     const char* mark = marked ? "*" : "";
     return position < 10

@@ -2,14 +2,10 @@
 
 #include "scores/ScoreFormat.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
-
-#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,15 +18,17 @@ namespace {
 // A descriptor closed when it goes out of scope.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
+    ~Descriptor() { Reset(-1); }
+    int Get() const { return fd_; }
+    void Reset(int fd) {
         if (fd_ >= 0) {
             ::close(fd_);
         }
+        fd_ = fd;
     }
-    int Get() const { return fd_; }
 
 private:
     int fd_;
@@ -73,45 +71,74 @@ bool WriteAllAt(int fd, std::string_view text, off_t offset) {
     return true;
 }
 
-// The directory that holds the entry `path` names.
-QByteArray DirectoryOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) {
-        return ".";
+// The names of `path` from its first to its last, pushed so that the first is at the back.
+void PushNames(std::string_view path, std::vector<std::string>& names) {
+    while (!path.empty()) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+        if (!name.empty() && name != ".") {
+            names.emplace_back(name);
+        }
+        path = path.substr(0, slash == std::string_view::npos ? 0 : slash);
     }
-    return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-// Follows the symbolic links at `path` to the name they lead to. In a directory that others may
-// write, a link is followed only when the user or the superuser owns it, as the kernel's
-// protected_symlinks does in sticky directories: anyone else's may have been planted there to
-// send our saves to another file the user may write. False when a link is refused, or loops.
-bool FollowOwnLinks(const char* path, QByteArray& target) {
-    target = path;
+// Whether the link `name` in `directory` may be followed: only where nobody else could have
+// planted it, that is in a directory of the user's or the superuser's that nobody else may write,
+// or when the user or the superuser owns the link. Anyone else's may lead a save to another file
+// the user may write (the kernel's protected_symlinks covers sticky directories alone).
+bool MayFollow(int directory, const struct stat& link) {
+    const auto trusted = [](uid_t owner) { return owner == ::geteuid() || owner == 0; };
+    struct stat holder {};
+    return trusted(link.st_uid) || (::fstat(directory, &holder) == 0 && trusted(holder.st_uid) &&
+                                    (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0);
+}
+
+// The directory that holds the file `path` names, open, and the file's name in it. The path is
+// walked one name at a time from a directory already open, never looked up again, and a link on
+// the way is followed only where MayFollow allows: so everything after works on what was checked.
+// False when a link is refused, links loop, or a directory on the way cannot be opened.
+bool Locate(const char* path, Descriptor& directory, std::string& name) {
+    std::vector<std::string> names;
+    PushNames(path, names);
+    directory.Reset(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     // The kernel's own limit on links followed in one lookup.
-    for (int hop = 0; hop < 40; ++hop) {
+    int links = 0;
+    while (directory.Get() >= 0 && !names.empty()) {
+        name = std::move(names.back());
+        names.pop_back();
         struct stat entry {};
-        if (::lstat(target.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+        if (::fstatat(directory.Get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A missing last name is a file still to be made.
+            return names.empty() && errno == ENOENT;
+        }
+        if (S_ISLNK(entry.st_mode)) {
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length =
+                ::readlinkat(directory.Get(), name.c_str(), target.data(), target.size());
+            if (++links > 40 || !MayFollow(directory.Get(), entry) || length <= 0 ||
+                length >= PATH_MAX) {
+                return false;
+            }
+            target.resize(static_cast<std::size_t>(length));
+            PushNames(target, names);
+            if (target[0] == '/') {
+                directory.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            }
+        } else if (!names.empty()) {
+            directory.Reset(::openat(directory.Get(), name.c_str(),
+                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        } else {
             return true;
         }
-        const QByteArray directory = DirectoryOf(target);
-        struct stat holder {};
-        if (::stat(directory.constData(), &holder) != 0) {
-            return false;
-        }
-        const bool shared = (holder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-        if (shared && entry.st_uid != ::geteuid() && entry.st_uid != 0) {
-            return false;
-        }
-        QByteArray link(static_cast<qsizetype>(PATH_MAX), '\0');
-        const ssize_t length = ::readlink(target.constData(), link.data(), PATH_MAX);
-        if (length <= 0 || length >= PATH_MAX) {
-            return false;
-        }
-        link.truncate(length);
-        target = link.startsWith('/') ? link : directory + '/' + link;
     }
     return false;
+}
+
+// Makes a change of the directory's names last: a rename or a new name survives a power cut.
+bool SyncDirectory(int directory) {
+    const Descriptor readable(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return readable.Get() >= 0 && ::fsync(readable.Get()) == 0;
 }
 
 // Extended attributes that a file made anew would not have: ACLs ("system.posix_acl_*") and
@@ -139,11 +166,12 @@ bool HasOwnAttributes(int fd) {
     return false;
 }
 
-// A rename over the file would give it our owner and group, drop its special mode bits, ACL or
-// extended attributes, or cut its other links.
-bool NeedsRewriteInPlace(int fd, const struct stat& status) {
-    return status.st_uid != ::geteuid() || status.st_gid != ::getegid() || status.st_nlink != 1 ||
-           (status.st_mode & 07000) != 0 || HasOwnAttributes(fd);
+// A file made anew has the user's owner and group, no special mode bits, ACL or extended
+// attributes, and one link (none until it is named): a file that differs must be rewritten in place
+// to keep what it has.
+bool IsPlain(int fd, const struct stat& status) {
+    return status.st_uid == ::geteuid() && status.st_gid == ::getegid() && status.st_nlink <= 1 &&
+           (status.st_mode & 07000) == 0 && !HasOwnAttributes(fd);
 }
 
 // Writes before it shortens, so that at every moment the file reads as one whole table, the old
@@ -171,58 +199,56 @@ bool RewriteInPlace(int fd, off_t oldSize, std::string_view text) {
     return WriteAllAt(fd, marked, 0) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
 }
 
-enum class AtomicSave {
+enum class Replaced {
     Saved,
     NotWritten,   // writing the new file failed (a full disk, a quota): the old file stays
-    CannotReplace // the new file could not be made, keep what the old has, or take its place
+    CannotReplace // the new file could not be made plain, or could not take the old one's place
 };
 
-// Writes `text` to a new file beside `path` and renames it over `path`. `existing` is the status
-// of the file it replaces, or null when there is none. Only this save's own temporary file is
-// ever removed, by QSaveFile itself.
-AtomicSave SaveAtomically(const QByteArray& path, std::string_view text,
-                          const struct stat* existing) {
-    QSaveFile file(QFile::decodeName(path));
-    // Qt's fallback would truncate the file before writing it: the rewrite in place does better.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return AtomicSave::CannotReplace;
-    }
-    const int fd = static_cast<int>(file.handle());
+// Writes `text` to a new file of ours in `directory` and renames it over the file `name` there,
+// whose status is `old`. The new file has no name until it is whole, so a save that fails or is
+// killed before then leaves nothing behind; only the name it then gets is ever removed.
+Replaced ReplaceWithNewFile(int directory, const std::string& name, std::string_view text,
+                            const struct stat& old) {
+    const Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // A directory we may not write or a file system without unnamed files (NFS) gives none; a
+    // directory's default ACL or set-group-ID bit may give it what the old file has not.
     struct stat made {};
-    // The exact mode, set on the descriptor: QSaveFile copies it through QFile's permissions,
-    // which widen it (a 0444 file of the superuser's became 0644).
-    const mode_t mode = existing != nullptr ? existing->st_mode & 0777 : 0600;
-    if (::fstat(fd, &made) != 0 || ::fchmod(fd, mode) != 0 ||
-        (existing != nullptr && (made.st_uid != existing->st_uid ||
-                                 made.st_gid != existing->st_gid || HasOwnAttributes(fd)))) {
-        // A directory's default ACL or set-group-ID bit gave the new file what the old has not.
-        file.cancelWriting();
-        return AtomicSave::CannotReplace;
+    if (file.Get() < 0 || ::fstat(file.Get(), &made) != 0 || !IsPlain(file.Get(), made) ||
+        ::fchmod(file.Get(), old.st_mode & 0777) != 0) {
+        return Replaced::CannotReplace;
     }
-    // Qt 6.4's commit() does not see a flush that fails, and would rename an empty file over the
-    // table: flush and sync here, and check both.
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.flush() || ::fsync(fd) != 0) {
-        file.cancelWriting();
-        return AtomicSave::NotWritten;
+    if (!WriteAllAt(file.Get(), text, 0) || ::fsync(file.Get()) != 0) {
+        return Replaced::NotWritten;
     }
-    if (file.commit()) {
-        return AtomicSave::Saved;
+    // Only the superuser may link a descriptor itself; anyone may link it through /proc. The name
+    // is ours for the moment before the rename; where it is taken, the save goes in place.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+    const std::string temporary = name + ".new-" + std::to_string(::getpid());
+    if (::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return Replaced::CannotReplace;
     }
-    // The rename failed (the file is a mount point, another file system, immutable): the data
-    // was whole, so the file can still take it in place.
-    return file.error() == QFileDevice::RenameError ? AtomicSave::CannotReplace
-                                                    : AtomicSave::NotWritten;
+    if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
+        // The file is a mount point or may not be replaced: the text was whole, so it can still
+        // go in place. Should the removal fail, our file stays beside the table.
+        [[maybe_unused]] const int removed = ::unlinkat(directory, temporary.c_str(), 0);
+        return Replaced::CannotReplace;
+    }
+    return SyncDirectory(directory) ? Replaced::Saved : Replaced::NotWritten;
 }
 
 } // namespace
 
 ScoreFileState ReadScoreFile(const char* path, std::string& text) {
     text.clear();
+    Descriptor directory;
+    std::string name;
+    if (!Locate(path, directory, name)) {
+        return ScoreFileState::Untouchable;
+    }
     // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
-    const Descriptor fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor fd(
+        ::openat(directory.Get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (fd.Get() < 0) {
         return errno == ENOENT ? ScoreFileState::Missing : ScoreFileState::Untouchable;
     }
@@ -235,28 +261,39 @@ ScoreFileState ReadScoreFile(const char* path, std::string& text) {
 }
 
 bool WriteScoreFile(const char* path, std::string_view text) {
-    QByteArray target;
-    if (!FollowOwnLinks(path, target)) {
+    Descriptor directory;
+    std::string name;
+    if (!Locate(path, directory, name)) {
         return false;
     }
     // Opening for writing tells whether we may write it at all; a device or FIFO is never
     // replaced by a plain file, whatever the directory allows. O_NOFOLLOW: a link put in place
     // since it was checked is not followed.
-    const Descriptor fd(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor fd(
+        ::openat(directory.Get(), name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.Get() < 0 && errno != ENOENT) {
+        return false;
+    }
     if (fd.Get() < 0) {
-        return errno == ENOENT && SaveAtomically(target, text, nullptr) == AtomicSave::Saved;
+        // A new file: O_EXCL takes no name from a file that appeared meanwhile. Empty, it reads
+        // as the empty table that no file means, so it may be written as any other in place.
+        const Descriptor made(::openat(directory.Get(), name.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        return made.Get() >= 0 && ::fchmod(made.Get(), 0600) == 0 &&
+               RewriteInPlace(made.Get(), 0, text) && SyncDirectory(directory.Get());
     }
     struct stat status {};
     if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
-    if (!NeedsRewriteInPlace(fd.Get(), status)) {
-        switch (SaveAtomically(target, text, &status)) {
-        case AtomicSave::Saved:
+    if (IsPlain(fd.Get(), status)) {
+        // A rename survives a power cut that an overwrite may not.
+        switch (ReplaceWithNewFile(directory.Get(), name, text, status)) {
+        case Replaced::Saved:
             return true;
-        case AtomicSave::NotWritten:
+        case Replaced::NotWritten:
             return false;
-        case AtomicSave::CannotReplace:
+        case Replaced::CannotReplace:
             break;
         }
     }

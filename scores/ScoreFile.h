@@ -13,14 +13,16 @@ enum class ScoreFileState {
     Untouchable // unreadable or not a regular file: never to be written in this run
 };
 
-// Reads the file at `path` (links followed) into `text`.
+// Both follow a symbolic link on the way to the file only where nobody else could have planted it:
+// in a directory of the user's or the superuser's that nobody else may write, or when the user or
+// the superuser owns the link. A file behind any other link counts as untouchable.
+
+// Reads the file at `path` into `text`.
 ScoreFileState ReadScoreFile(const char* path, std::string& text);
 
-// Replaces the contents of the file at `path` with `text`. A symbolic link is followed to its
-// target, unless it lies in a directory that others may write and neither the user nor the
-// superuser owns it: then nothing is written. A new file gets mode 0600; an existing one keeps
-// its mode, owner, group, links, ACL and extended attributes. A file that is not a regular file,
-// or that may not be written, is left alone. On failure the old file stays as it was, and
-// nothing but the save's own temporary file is ever removed. Returns whether the text was
-// written.
+// Replaces the contents of the file at `path` with `text`. A new file gets mode 0600; an existing
+// one keeps its mode, owner, group, links, ACL and extended attributes. A file that is not a
+// regular file, or that may not be written, is left alone. On failure the old file stays as it
+// was, and nothing but the save's own new file is ever removed. Returns whether the text was
+// written and synced.
 bool WriteScoreFile(const char* path, std::string_view text);

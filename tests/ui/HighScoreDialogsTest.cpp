@@ -303,6 +303,69 @@ private Q_SLOTS:
                  "the score's digits show reversed");
     }
 
+    // Whatever a name holds, its line stays one line with the score where the column puts it: a
+    // line separator broke the line so the score vanished, and combining marks and invisible
+    // format characters, each counted as a column, pulled the score left. The file keeps the
+    // name as typed.
+    void namesKeepTheScoreInItsColumn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line separator") << QString::fromUtf16(u"Eve\u2028"
+                                                              "999");
+        QTest::newRow("paragraph separator") << QString::fromUtf16(u"Eve\u2029"
+                                                                   "999");
+        QTest::newRow("controls") << QString::fromUtf16(u"Tab\tNel\u0085Bell\u0007");
+        QTest::newRow("combining marks") << QString::fromUtf16(u"Ze\u0301e\u0301\u0308o\u0336");
+        QTest::newRow("an enclosing mark") << QString::fromUtf16(u"A\u20DD");
+        QTest::newRow("invisible format characters")
+            << QString::fromUtf16(u"a\u200Bb\u200Dc\uFEFFd\u2060e\u00AD");
+        QTest::newRow("twenty marked letters")
+            << QString::fromUtf16(u"e\u0301").repeated(20) + QString::fromUtf16(u"\u0301x");
+        QTest::newRow("a mark first") << QString::fromUtf16(u"\u0301Ann");
+    }
+
+    void namesKeepTheScoreInItsColumn() {
+        QFETCH(QString, name);
+        HighScore table(File, Dialogs);
+        table.Count = 2;
+        std::strcpy(table.Names[0], name.toUtf8().constData());
+        table.Scores[0] = 31;
+        std::strcpy(table.Names[1], "Plain");
+        table.Scores[1] = 30;
+        table.Save();
+        QCOMPARE(ReadFile(File), "2\r\n" + name.toUtf8() + "\r\n31\r\nPlain\r\n30\r\n");
+
+        ShowTable(table, -1);
+        QCOMPARE(shownLines_.size(), 4);
+        const QString line = shownLines_[2];
+        QVERIFY2(line.endsWith("    31"), qPrintable(line));
+        QVERIFY2(!line.contains(QChar::LineSeparator) && !line.contains(QChar::ParagraphSeparator),
+                 qPrintable(line));
+        // Laid out as the list lays out its lines: in its font, as wide as it likes.
+        const auto layOut = [](QTextLayout& layout) {
+            layout.setFont(ScoreDialog->ListBox->font());
+            layout.beginLayout();
+            int lines = 0;
+            for (QTextLine each = layout.createLine(); each.isValid(); each = layout.createLine()) {
+                each.setLineWidth(10000);
+                ++lines;
+            }
+            layout.endLayout();
+            return lines;
+        };
+        QTextLayout shown(line);
+        QTextLayout plain(shownLines_[3]);
+        QCOMPARE(layOut(shown), 1);
+        QCOMPARE(layOut(plain), 1);
+        const qreal scoreAt = shown.lineAt(0).cursorToX(static_cast<int>(line.size()) - 2);
+        const qreal columnAt =
+            plain.lineAt(0).cursorToX(static_cast<int>(shownLines_[3].size()) - 2);
+        QVERIFY2(qAbs(scoreAt - columnAt) < 0.5,
+                 qPrintable(QString("the score shows at %1, its column at %2: %3")
+                                .arg(scoreAt)
+                                .arg(columnAt)
+                                .arg(line)));
+    }
+
     void nameBoxEnablesOkOnlyWhileItHoldsText() {
         auto table = TableOf({});
         answerName_ = [] {
@@ -370,18 +433,43 @@ private Q_SLOTS:
         QTest::keyClicks(box, QString(254, 'a'));
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Eacute, QString("é"), Qt::NoModifier);
         QCOMPARE(box->text().toUtf8().size(), 254);
+    }
 
-        for (const char* pasted : {"Jo\nAnn", "Jo\rAnn",
-                                   "Jo\x1a"
-                                   "Ann"}) {
-            box->setText("Kim");
-            QGuiApplication::clipboard()->setText(pasted);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-            QCOMPARE(box->text(), QString("Kim"));
-        }
-        QGuiApplication::clipboard()->setText("Ann");
+    // A paste keeps what the file can hold: its line breaks go, and it is cut where the name
+    // reaches 255 bytes, whatever follows the cursor staying. It used to insert nothing at all.
+    void pasteKeepsWhatCanBeStored_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two lines") << "Line1\nLine2" << 3 << "KimLine1Line2";
+        QTest::newRow("carriage return") << "A\rB" << 3 << "KimAB";
+        QTest::newRow("lines ending in CR LF") << "Jo\r\nAnn\r\n" << 3 << "KimJoAnn";
+        QTest::newRow("end of data byte") << "Jo\x1a"
+                                             "Ann"
+                                          << 3 << "KimJoAnn";
+        QTest::newRow("300 letters") << QString(300, 'x') << 3 << "Kim" + QString(252, 'x');
+        QTest::newRow("300 letters inside the name")
+            << QString(300, 'x') << 1 << "K" + QString(252, 'x') + "im";
+        QTest::newRow("two-byte letters cut whole")
+            << QString(200, QChar(0xE9)) << 3 << "Kim" + QString(126, QChar(0xE9));
+        QTest::newRow("letters beyond the first plane cut whole")
+            << QString::fromUtf16(u"\U0001F600").repeated(70) << 3
+            << "Kim" + QString::fromUtf16(u"\U0001F600").repeated(63);
+    }
+
+    void pasteKeepsWhatCanBeStored() {
+        QFETCH(QString, pasted);
+        QFETCH(int, cursor);
+        QFETCH(QString, name);
+        QLineEdit* box = NameDialog->NameEntry;
+        box->setFocus();
+        box->setText("Kim");
+        box->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(box->text(), QString("KimAnn"));
+        QCOMPARE(box->text(), name);
+        QVERIFY(box->text().toUtf8().size() <= 255);
+        QVERIFY(NameDialog->cmdOK->isEnabled());
     }
 
     void clearRule_data() {

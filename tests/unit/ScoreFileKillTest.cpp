@@ -38,7 +38,7 @@ void Fill(HighScore& table, int which) {
 enum class SavePath {
     Atomic,         // a file of ours in a directory we may write: a new file renamed over it
     InPlace,        // a file with a second link: rewritten in place
-    ReadOnlyFolder, // a file we may write in a directory we may not: Qt's fallback truncated it
+    ReadOnlyFolder, // a file we may write in a directory we may not: rewritten in place
 };
 
 struct KillCase {
@@ -138,7 +138,7 @@ TEST_P(KilledSaves, LeaveOneWholeTable) {
         ++(data == oldTable ? keptOld : keptNew);
         withATail += data != text;
 
-        // A save killed inside QSaveFile's commit leaves its temporary file, which no later save
+        // A save killed before its rename leaves its new file, which no later save
         // may remove on a guess at its name.
         const int now = CountEntries();
         ASSERT_GE(now, entries) << "a file was removed after kill " << kill;

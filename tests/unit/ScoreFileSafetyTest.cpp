@@ -8,16 +8,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -237,12 +241,15 @@ TEST_F(ScoreFileTest, GroupIsKeptInASetGroupIdDirectory) {
     EXPECT_EQ(StatusOf("shared/scores.dat").st_gid, 0u);
 }
 
-// A link in a directory that others may write is followed only when the player or the superuser
-// owns it; a link of anybody else's is left alone and nothing is written.
+// A link is followed only where nobody else could have planted it: in a folder of the player's or
+// the superuser's that nobody else may write, or when the player or the superuser owns the link.
+// A link refused is neither read through nor written through, and a dangling one creates nothing.
 struct PlantedCase {
     const char* name;
     mode_t directory;
-    uid_t owner;
+    uid_t directoryOwner;
+    uid_t linkOwner;
+    bool victimExists;
     bool followed;
 };
 
@@ -259,13 +266,23 @@ TEST_P(LinkInADirectory, IsFollowedOnlyWhenNobodyElseCouldHavePlantedIt) {
     const PlantedCase& c = GetParam();
     ASSERT_TRUE(QDir::current().mkdir("shared"));
     ASSERT_EQ(::chmod("shared", c.directory), 0);
-    WriteBytes("victim.dat", ExampleTable);
+    ASSERT_EQ(::chown("shared", c.directoryOwner, c.directoryOwner), 0);
+    if (c.victimExists) {
+        WriteBytes("victim.dat", ExampleTable);
+    }
     ASSERT_EQ(::symlink("../victim.dat", "shared/scores.dat"), 0);
-    ASSERT_EQ(::lchown("shared/scores.dat", c.owner, c.owner), 0);
+    ASSERT_EQ(::lchown("shared/scores.dat", c.linkOwner, c.linkOwner), 0);
 
-    LoadChangeAndSave("shared/scores.dat");
+    HighScore table("shared/scores.dat", Dialogs);
+    EXPECT_EQ(table.Count, c.followed ? 2 : 0) << "read through the link";
+    table.Scores[0] = 260;
+    table.Save();
 
-    EXPECT_EQ(ReadBytes("victim.dat"), c.followed ? ChangedTable : ExampleTable);
+    if (c.victimExists) {
+        EXPECT_EQ(ReadBytes("victim.dat"), c.followed ? ChangedTable : ExampleTable);
+    } else {
+        EXPECT_FALSE(QFileInfo::exists("victim.dat")) << "the link's target was created";
+    }
     EXPECT_EQ(QFileInfo("shared/scores.dat").symLinkTarget(),
               QFileInfo("victim.dat").absoluteFilePath());
     EXPECT_EQ(QDir("shared").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
@@ -275,12 +292,103 @@ TEST_P(LinkInADirectory, IsFollowedOnlyWhenNobodyElseCouldHavePlantedIt) {
 INSTANTIATE_TEST_SUITE_P(
     Owners, LinkInADirectory,
     ::testing::Values(
-        // name, directory mode, link owner, followed
-        PlantedCase{"OthersInAGroupWritableDirectory", 0775, Nobody, false},
-        PlantedCase{"OthersInAStickyWorldWritableDirectory", 01777, Nobody, false},
-        PlantedCase{"OthersInADirectoryOnlyItsOwnerWrites", 0755, Nobody, true},
-        PlantedCase{"SuperusersInAGroupWritableDirectory", 0775, 0, true}),
+        // name, directory mode, its owner, link owner, target exists, followed
+        PlantedCase{"OthersInAGroupWritableDirectory", 0775, 0, Nobody, true, false},
+        PlantedCase{"OthersInAStickyWorldWritableDirectory", 01777, 0, Nobody, true, false},
+        PlantedCase{"OthersInADirectoryOnlyThePlayerWrites", 0755, 0, Nobody, true, true},
+        PlantedCase{"SuperusersInAGroupWritableDirectory", 0775, 0, 0, true, true},
+        PlantedCase{"OthersInTheirOwnDirectory", 0755, Nobody, Nobody, true, false},
+        PlantedCase{"DanglingInTheirOwnDirectory", 0755, Nobody, Nobody, false, false}),
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
+
+// A user who shares a group with the player, and so may write the player's 0775 folder, swaps
+// scores.dat with a link to another file of the player's, again and again, while the player saves:
+// a save that looked a name up twice wrote through the link it found the second time.
+TEST_F(ScoreFileTest, SwappingInALinkDuringSavesNeverReachesAnotherFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can play the player and another user at once";
+    }
+    // The race does not depend on the disk: a memory file system keeps the saves fast.
+    QTemporaryDir memory(QFileInfo::exists("/dev/shm") ? "/dev/shm/trelvix-race-XXXXXX" : "");
+    ASSERT_TRUE(memory.isValid());
+    ASSERT_TRUE(QDir::setCurrent(memory.path()));
+    // The player is "nobody"; the other user a made-up one in the player's group.
+    constexpr uid_t Other = 64999;
+    constexpr gid_t Group = Nobody;
+    ASSERT_EQ(::chown(".", Nobody, Group), 0);
+    ASSERT_EQ(::chmod(".", 0750), 0);
+    ASSERT_TRUE(QDir::current().mkdir("shared") && QDir::current().mkdir("private"));
+    ASSERT_EQ(::chown("shared", Nobody, Group), 0);
+    ASSERT_EQ(::chmod("shared", 0775), 0);
+    ASSERT_EQ(::chown("private", Nobody, Group), 0);
+    ASSERT_EQ(::chmod("private", 0700), 0);
+    const std::string secret = "ssh-ed25519 AAAA the player's own key\n";
+    WriteBytes("private/authorized_keys", secret);
+    ASSERT_EQ(::chown("private/authorized_keys", Nobody, Group), 0);
+    ASSERT_EQ(::chmod("private/authorized_keys", 0600), 0);
+    WriteBytes("shared/scores.dat", ExampleTable);
+    ASSERT_EQ(::chown("shared/scores.dat", Nobody, Group), 0);
+    ASSERT_EQ(::chmod("shared/scores.dat", 0644), 0);
+    const std::string target =
+        QDir::current().absoluteFilePath("private/authorized_keys").toStdString();
+    ASSERT_EQ(::symlink(target.c_str(), "shared/evil"), 0);
+    ASSERT_EQ(::lchown("shared/evil", Other, Group), 0);
+
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        const gid_t groups[] = {Group};
+        if (::setgroups(1, groups) != 0 || ::setgid(Group) != 0 || ::setuid(Other) != 0) {
+            ::_exit(2);
+        }
+        ::alarm(120);
+        for (;;) {
+            ::renameat2(AT_FDCWD, "shared/scores.dat", AT_FDCWD, "shared/evil", RENAME_EXCHANGE);
+            // A save that replaced the link at the name took it away: plant another.
+            struct stat one {};
+            struct stat other {};
+            if (::lstat("shared/scores.dat", &one) == 0 && !S_ISLNK(one.st_mode) &&
+                ::lstat("shared/evil", &other) == 0 && !S_ISLNK(other.st_mode)) {
+                ::unlink("shared/evil");
+                ::symlink(target.c_str(), "shared/evil");
+            }
+        }
+    }
+    constexpr int Saves = 2000;
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t player = ::fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        ::close(pipe[0]);
+        // A deadline: a save that hung would otherwise hold the test.
+        ::alarm(60);
+        int written = 0;
+        if (BecomeNobody()) {
+            for (int save = 0; save < Saves; ++save) {
+                written += WriteScoreFile("shared/scores.dat",
+                                          save % 2 == 0 ? ChangedTable : ExampleTable);
+            }
+        }
+        ::_exit(::write(pipe[1], &written, sizeof written) == sizeof written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    int written = -1;
+    const bool told = ::read(pipe[0], &written, sizeof written) == sizeof written;
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(player, &status, 0);
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+
+    ASSERT_TRUE(told && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saves did not end";
+    EXPECT_EQ(ReadBytes("private/authorized_keys"), secret);
+    EXPECT_EQ(ModeOf("private/authorized_keys"), 0600u);
+    EXPECT_EQ(StatusOf("private/authorized_keys").st_uid, Nobody);
+    // Saves refused while the link stood at the name prove nothing: the rest went through.
+    EXPECT_GT(written, 0);
+    std::printf("%d of %d saves written while the names were swapped\n", written, Saves);
+}
 
 // The player's copies beside the file, under any name, even one like a save's temporary file,
 // are never touched: no rule on names can tell them from what a killed save left.
