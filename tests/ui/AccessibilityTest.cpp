@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 
@@ -98,6 +99,135 @@ private Q_SLOTS:
         QCOMPARE(spoken, QStringList({"Pos, Name, Score", "", "1, Ann Lee, 74*", "10, Bo, 5"}));
         // The lines on screen keep their padding.
         QCOMPARE(list.item(2)->text(), QString("1      Ann Lee                 74*"));
+    }
+
+    // Qt 6.4's own item queries loop for good when asked at the end of the text, as a screen
+    // reader does when the cursor reaches it. Ours answer there, and as Qt does inside the text.
+    void textQueriesAnswerAtAndBeyondTheEnd_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        // Each row asks "Ann Lee": side (-1 before, 0 at, 1 after), offset and boundary, then
+        // the answer: text, start and end.
+        QTest::newRow("no character at the end")
+            << 0 << 7 << int(QAccessible::CharBoundary) << "" << 7 << 7;
+        QTest::newRow("last word at the end")
+            << 0 << 7 << int(QAccessible::WordBoundary) << "Lee" << 4 << 7;
+        QTest::newRow("sentence at the end")
+            << 0 << 7 << int(QAccessible::SentenceBoundary) << "Ann Lee" << 0 << 7;
+        QTest::newRow("line at the end")
+            << 0 << 7 << int(QAccessible::LineBoundary) << "Ann Lee" << 0 << 7;
+        QTest::newRow("whole text at the end")
+            << 0 << 7 << int(QAccessible::NoBoundary) << "Ann Lee" << 0 << 7;
+        QTest::newRow("end asked as -1")
+            << 0 << -1 << int(QAccessible::WordBoundary) << "Lee" << 4 << 7;
+        QTest::newRow("beyond the end")
+            << 0 << 8 << int(QAccessible::WordBoundary) << "" << -1 << -1;
+        QTest::newRow("character before the end")
+            << -1 << 7 << int(QAccessible::CharBoundary) << "e" << 6 << 7;
+        QTest::newRow("word before the last")
+            << -1 << 7 << int(QAccessible::WordBoundary) << " " << 3 << 4;
+        QTest::newRow("nothing before the start")
+            << -1 << 0 << int(QAccessible::WordBoundary) << "" << 0 << 0;
+        QTest::newRow("nothing after the end")
+            << 1 << 7 << int(QAccessible::WordBoundary) << "" << 7 << 7;
+        QTest::newRow("nothing after the last line")
+            << 1 << 2 << int(QAccessible::LineBoundary) << "" << 7 << 7;
+        QTest::newRow("beyond the end, after")
+            << 1 << 9 << int(QAccessible::CharBoundary) << "" << -1 << -1;
+        QTest::newRow("word inside") << 0 << 1 << int(QAccessible::WordBoundary) << "Ann" << 0 << 3;
+        QTest::newRow("space between words")
+            << 0 << 3 << int(QAccessible::WordBoundary) << " " << 3 << 4;
+        QTest::newRow("after the first word, the space")
+            << 1 << 1 << int(QAccessible::WordBoundary) << " " << 3 << 4;
+        QTest::newRow("after the space, the last word")
+            << 1 << 3 << int(QAccessible::WordBoundary) << "Lee" << 4 << 7;
+        QTest::newRow("character inside")
+            << 0 << 4 << int(QAccessible::CharBoundary) << "L" << 4 << 5;
+    }
+
+    void textQueriesAnswerAtAndBeyondTheEnd() {
+        QFETCH(int, side);
+        QFETCH(int, offset);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        UseAccessibleComponents();
+        QLineEdit edit("Ann Lee");
+        QLabel label("Ann Lee");
+        TStatusBar bar;
+        bar.setSimpleText("Ann Lee");
+        for (QWidget* widget : std::initializer_list<QWidget*>{&edit, &label, &bar}) {
+            QAccessibleTextInterface* queries = Accessible(widget)->textInterface();
+            QVERIFY2(queries != nullptr, widget->metaObject()->className());
+            int gotStart = -5;
+            int gotEnd = -5;
+            const auto boundary = static_cast<QAccessible::TextBoundaryType>(type);
+            const QString got =
+                side < 0   ? queries->textBeforeOffset(offset, boundary, &gotStart, &gotEnd)
+                : side > 0 ? queries->textAfterOffset(offset, boundary, &gotStart, &gotEnd)
+                           : queries->textAtOffset(offset, boundary, &gotStart, &gotEnd);
+            QCOMPARE(got, text);
+            QCOMPARE(gotStart, start);
+            QCOMPARE(gotEnd, end);
+        }
+    }
+
+    // The edit box keeps the rest of Qt's own: its role, its editing, its cursor, its name from
+    // the label that names it; -2 asks for the item at the cursor.
+    void editBoxKeepsQtsOwnInterface() {
+        UseAccessibleComponents();
+        QWidget window;
+        auto* label = new QLabel("Your name:", &window);
+        auto* edit = new QLineEdit("Ann", &window);
+        label->setBuddy(edit);
+        QAccessibleInterface* box = Accessible(edit);
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QCOMPARE(box->text(QAccessible::Name), QString("Your name:"));
+        QVERIFY(box->state().editable);
+        QVERIFY(box->editableTextInterface() != nullptr);
+        box->editableTextInterface()->insertText(3, " Lee");
+        QCOMPARE(edit->text(), QString("Ann Lee"));
+        edit->setCursorPosition(1);
+        QCOMPARE(box->textInterface()->cursorPosition(), 1);
+        int start = 0;
+        int end = 0;
+        QCOMPARE(box->textInterface()->textAtOffset(-2, QAccessible::WordBoundary, &start, &end),
+                 QString("Ann"));
+        QVERIFY(box->textInterface()->characterRect(1).isValid());
+        // The same interface answers for the box until it is gone.
+        QCOMPARE(Accessible(edit), box);
+        delete edit;
+        QVERIFY(Accessible(label)->relations(QAccessible::Labelled).isEmpty());
+    }
+
+    // A dialog's static text is its description, read as a sighted player reads it; its labels
+    // are related to it, so that a reader does not read them a second time on their own.
+    void dialogDescriptionIsItsStaticText() {
+        TDialogForm dialog;
+        dialog.resize(200, 200);
+        auto* bottom = new QLabel("E-mail: someone@example.org", &dialog);
+        bottom->move(10, 80);
+        auto* top = new QLabel("Trelvix v1.0", &dialog);
+        top->move(10, 10);
+        auto* middle = new QLabel("by Worm Works ", &dialog);
+        middle->move(10, 40);
+        auto* named = new QLabel("Your name:", &dialog);
+        named->setBuddy(new QLineEdit(&dialog));
+        named->move(10, 120);
+        QAccessibleInterface* accessible = Accessible(&dialog);
+        QCOMPARE(accessible->text(QAccessible::Description),
+                 QString("Trelvix v1.0 by Worm Works\nE-mail: someone@example.org"));
+        const auto related = Accessible(top)->relations(QAccessible::Labelled);
+        QCOMPARE(related.size(), 1);
+        QCOMPARE(related.front().first, accessible);
+        // A label that names a control is read with it.
+        QCOMPARE(Accessible(named)->relations(QAccessible::Labelled).front().first->role(),
+                 QAccessible::EditableText);
     }
 
     // A dialog shown with ShowModal says it is modal.
