@@ -7,128 +7,57 @@
 #include <QLabel>
 #include <QTextBoundaryFinder>
 
-#include <algorithm>
-
 namespace {
 
-// The offsets where the items of one boundary type meet, 0 and the length among them. Every step
-// of the scan moves forward and the end of the text ends it: Qt 6.4's own queries loop for good
-// when they start at the end of the text.
+// The offsets where the words or sentences of `text` and the gaps between them meet, 0 and the
+// length among them, as Qt's queries find them. Every step of the scan moves forward and the end
+// of the text ends it.
 QList<int> ItemBoundaries(const QString& text, QAccessible::TextBoundaryType type) {
     const int length = static_cast<int>(text.size());
+    QTextBoundaryFinder finder(type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                 : QTextBoundaryFinder::Sentence,
+                               text);
     QList<int> boundaries{0};
-    QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Grapheme;
-    switch (type) {
-    case QAccessible::CharBoundary:
-        break;
-    case QAccessible::WordBoundary:
-        kind = QTextBoundaryFinder::Word;
-        break;
-    case QAccessible::SentenceBoundary:
-        kind = QTextBoundaryFinder::Sentence;
-        break;
-    case QAccessible::LineBoundary:
-    case QAccessible::ParagraphBoundary:
-        for (int i = 0; i + 1 < length; ++i) {
-            if (text[i] == u'\n') {
-                boundaries.append(i + 1);
-            }
-        }
-        if (length > 0) {
-            boundaries.append(length);
-        }
-        return boundaries;
-    default:
-        if (length > 0) {
-            boundaries.append(length);
-        }
-        return boundaries;
-    }
-    QTextBoundaryFinder finder(kind, text);
     for (qsizetype at = finder.toNextBoundary(); at > 0 && at < length;
          at = finder.toNextBoundary()) {
-        // As Qt's queries do, only the starts and ends of items count: the spaces between two
-        // words are an item of their own.
         if (finder.boundaryReasons() &
             (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) {
             boundaries.append(static_cast<int>(at));
         }
     }
-    if (length > 0) {
-        boundaries.append(length);
-    }
+    boundaries.append(length);
     return boundaries;
 }
 
-enum class Side { Before, At, After };
-
-// The item before, at or after `offset`, as the three queries of a text interface give it. Inside
-// the text they answer as Qt's own; at the end, where no character is, the item at the end is the
-// last word, sentence or line (as GTK answers a reader there), the item after it is empty, and
-// offsets beyond the end are an error (-1). -1 asks for the end and -2 for the cursor, as in Qt.
-QString TextItem(const QString& text, int cursor, int offset, QAccessible::TextBoundaryType type,
-                 Side side, int* startOffset, int* endOffset) {
-    const int length = static_cast<int>(text.size());
-    if (offset == -1) {
-        offset = length;
-    } else if (offset == -2) {
-        offset = cursor;
-    }
-    if (offset < 0 || offset > length) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
-    const QList<int> boundaries = ItemBoundaries(text, type);
-    int atStart = length;
-    int atEnd = length;
-    if (offset < length) {
-        const auto next = std::upper_bound(boundaries.begin(), boundaries.end(), offset);
-        atStart = *(next - 1);
-        atEnd = *next;
-    } else if (type != QAccessible::CharBoundary && length > 0) {
-        atStart = boundaries[boundaries.size() - 2];
-    }
-    switch (side) {
-    case Side::At:
-        *startOffset = atStart;
-        *endOffset = atEnd;
-        break;
-    case Side::Before:
-        *endOffset = atStart;
-        *startOffset = atStart == 0
-                           ? 0
-                           : *(std::lower_bound(boundaries.begin(), boundaries.end(), atStart) - 1);
-        break;
-    case Side::After:
-        *startOffset = atEnd;
-        *endOffset = atEnd == length
-                         ? length
-                         : *std::upper_bound(boundaries.begin(), boundaries.end(), atEnd);
-        break;
-    }
-    return text.mid(*startOffset, *endOffset - *startOffset);
-}
-
-// A text interface whose three item queries are ours; everything else is its implementer's.
+// A text interface whose item query at the edges of the text is ours. Qt 6.4's own loops for good
+// when it looks for words or sentences from the end of the text (where a reader's cursor lands
+// after a move by word), or from its start where no item starts (a leading space); everywhere
+// else, and for the other queries, Qt's own answers. At the end the item is the last word or
+// sentence, as GTK answers a reader there; at the start, the first.
 class BoundedTextQueries : public QAccessibleTextInterface {
 public:
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                             int* endOffset) const override {
-        return TextItem(Whole(), cursorPosition(), offset, type, Side::Before, startOffset,
-                        endOffset);
-    }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                          int* endOffset) const override {
-        return TextItem(Whole(), cursorPosition(), offset, type, Side::At, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                            int* endOffset) const override {
-        return TextItem(Whole(), cursorPosition(), offset, type, Side::After, startOffset,
-                        endOffset);
+        const QString whole = text(0, characterCount());
+        const int length = static_cast<int>(whole.size());
+        // -1 asks for the end and -2 for the cursor, as in Qt.
+        const int at = offset == -1 ? length : offset == -2 ? cursorPosition() : offset;
+        const bool scansItems =
+            type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary;
+        if (!scansItems || length == 0 || (at != 0 && at != length)) {
+            return QtTextAtOffset(offset, type, startOffset, endOffset);
+        }
+        const QList<int> boundaries = ItemBoundaries(whole, type);
+        *startOffset = at == 0 ? 0 : boundaries[boundaries.size() - 2];
+        *endOffset = at == 0 ? boundaries[1] : length;
+        return whole.mid(*startOffset, *endOffset - *startOffset);
     }
 
-private:
-    QString Whole() const { return text(0, characterCount()); }
+protected:
+    virtual QString QtTextAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                                   int* endOffset) const {
+        return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+    }
 };
 
 // Text that is read, never edited or selected.
@@ -207,7 +136,7 @@ protected:
     QAccessibleInterface* own_;
 };
 
-// The edit box: Qt's line edit, with item queries that answer at the end of the text too.
+// The edit box: Qt's line edit, with an item query that answers at the edges of the text too.
 class EditAccessible : public WrappedAccessible, public BoundedTextQueries {
 public:
     explicit EditAccessible(QAccessibleInterface* own)
@@ -245,6 +174,20 @@ public:
     }
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
         return ownText_->attributes(offset, startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return ownText_->textBeforeOffset(offset, type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return ownText_->textAfterOffset(offset, type, startOffset, endOffset);
+    }
+
+protected:
+    QString QtTextAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+        return ownText_->textAtOffset(offset, type, startOffset, endOffset);
     }
 
 private:

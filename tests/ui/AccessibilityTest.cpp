@@ -101,55 +101,46 @@ private Q_SLOTS:
         QCOMPARE(list.item(2)->text(), QString("1      Ann Lee                 74*"));
     }
 
-    // Qt 6.4's own item queries loop for good when asked at the end of the text, as a screen
-    // reader does when the cursor reaches it. Ours answer there, and as Qt does inside the text.
-    void textQueriesAnswerAtAndBeyondTheEnd_data() {
+    // Qt 6.4's own item query loops for good when it looks for a word or a sentence from the end
+    // of the text, as a screen reader does when the cursor reaches it, or from a start where no
+    // item starts. Ours answers there; everything else is Qt's own answer.
+    void textQueriesAnswerAtTheEdges_data() {
+        QTest::addColumn<QString>("subject");
         QTest::addColumn<int>("side");
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
-        // Each row asks "Ann Lee": side (-1 before, 0 at, 1 after), offset and boundary, then
+        // Each row asks its subject: side (-1 before, 0 at, 1 after), offset and boundary, then
         // the answer: text, start and end.
-        QTest::newRow("no character at the end")
-            << 0 << 7 << int(QAccessible::CharBoundary) << "" << 7 << 7;
-        QTest::newRow("last word at the end")
-            << 0 << 7 << int(QAccessible::WordBoundary) << "Lee" << 4 << 7;
+        const int chars = QAccessible::CharBoundary;
+        const int words = QAccessible::WordBoundary;
+        const int sentences = QAccessible::SentenceBoundary;
+        const int lines = QAccessible::LineBoundary;
+        QTest::newRow("last word at the end") << "Ann Lee" << 0 << 7 << words << "Lee" << 4 << 7;
+        QTest::newRow("end asked as -1") << "Ann Lee" << 0 << -1 << words << "Lee" << 4 << 7;
         QTest::newRow("sentence at the end")
-            << 0 << 7 << int(QAccessible::SentenceBoundary) << "Ann Lee" << 0 << 7;
-        QTest::newRow("line at the end")
-            << 0 << 7 << int(QAccessible::LineBoundary) << "Ann Lee" << 0 << 7;
-        QTest::newRow("whole text at the end")
-            << 0 << 7 << int(QAccessible::NoBoundary) << "Ann Lee" << 0 << 7;
-        QTest::newRow("end asked as -1")
-            << 0 << -1 << int(QAccessible::WordBoundary) << "Lee" << 4 << 7;
-        QTest::newRow("beyond the end")
-            << 0 << 8 << int(QAccessible::WordBoundary) << "" << -1 << -1;
-        QTest::newRow("character before the end")
-            << -1 << 7 << int(QAccessible::CharBoundary) << "e" << 6 << 7;
-        QTest::newRow("word before the last")
-            << -1 << 7 << int(QAccessible::WordBoundary) << " " << 3 << 4;
-        QTest::newRow("nothing before the start")
-            << -1 << 0 << int(QAccessible::WordBoundary) << "" << 0 << 0;
-        QTest::newRow("nothing after the end")
-            << 1 << 7 << int(QAccessible::WordBoundary) << "" << 7 << 7;
-        QTest::newRow("nothing after the last line")
-            << 1 << 2 << int(QAccessible::LineBoundary) << "" << 7 << 7;
-        QTest::newRow("beyond the end, after")
-            << 1 << 9 << int(QAccessible::CharBoundary) << "" << -1 << -1;
-        QTest::newRow("word inside") << 0 << 1 << int(QAccessible::WordBoundary) << "Ann" << 0 << 3;
-        QTest::newRow("space between words")
-            << 0 << 3 << int(QAccessible::WordBoundary) << " " << 3 << 4;
-        QTest::newRow("after the first word, the space")
-            << 1 << 1 << int(QAccessible::WordBoundary) << " " << 3 << 4;
-        QTest::newRow("after the space, the last word")
-            << 1 << 3 << int(QAccessible::WordBoundary) << "Lee" << 4 << 7;
-        QTest::newRow("character inside")
-            << 0 << 4 << int(QAccessible::CharBoundary) << "L" << 4 << 5;
+            << "Ann Lee" << 0 << 7 << sentences << "Ann Lee" << 0 << 7;
+        QTest::newRow("one word at its end") << "Ann" << 0 << 3 << words << "Ann" << 0 << 3;
+        QTest::newRow("trailing space at the end")
+            << "as " << 0 << 3 << sentences << "as " << 0 << 3;
+        QTest::newRow("leading spaces at the start")
+            << "  x  " << 0 << 0 << words << "  " << 0 << 2;
+        QTest::newRow("first word at the start") << "Ann Lee" << 0 << 0 << words << "Ann" << 0 << 3;
+        // Qt's own answers.
+        QTest::newRow("no character at the end") << "Ann Lee" << 0 << 7 << chars << "" << -1 << -1;
+        QTest::newRow("line at the end") << "Ann Lee" << 0 << 7 << lines << "Ann Lee" << 0 << 7;
+        QTest::newRow("beyond the end") << "Ann Lee" << 0 << 8 << words << "" << -1 << -1;
+        QTest::newRow("word inside") << "Ann Lee" << 0 << 1 << words << "Ann" << 0 << 3;
+        QTest::newRow("space between words") << "Ann Lee" << 0 << 3 << words << " " << 3 << 4;
+        QTest::newRow("word before the end") << "Ann Lee" << -1 << 7 << words << "Lee" << 4 << 7;
+        QTest::newRow("nothing after the end") << "Ann Lee" << 1 << 7 << words << "" << -1 << -1;
+        QTest::newRow("word after the first") << "Ann Lee" << 1 << 1 << words << " " << 3 << 4;
     }
 
-    void textQueriesAnswerAtAndBeyondTheEnd() {
+    void textQueriesAnswerAtTheEdges() {
+        QFETCH(QString, subject);
         QFETCH(int, side);
         QFETCH(int, offset);
         QFETCH(int, type);
@@ -157,10 +148,10 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(int, end);
         UseAccessibleComponents();
-        QLineEdit edit("Ann Lee");
-        QLabel label("Ann Lee");
+        QLineEdit edit(subject);
+        QLabel label(subject);
         TStatusBar bar;
-        bar.setSimpleText("Ann Lee");
+        bar.setSimpleText(subject);
         for (QWidget* widget : std::initializer_list<QWidget*>{&edit, &label, &bar}) {
             QAccessibleTextInterface* queries = Accessible(widget)->textInterface();
             QVERIFY2(queries != nullptr, widget->metaObject()->className());
