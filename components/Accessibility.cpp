@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -104,10 +105,11 @@ QAccessibleInterface* QtOwnAccessible(QObject* object) {
 // Qt's own interface for a widget, passed on whole but for what a subclass changes.
 class WrappedAccessible : public QAccessibleInterface {
 public:
-    explicit WrappedAccessible(QAccessibleInterface* own) : own_(own) {}
+    explicit WrappedAccessible(QAccessibleInterface* own) : own_(own), object_(own->object()) {}
 
     bool isValid() const override { return own_->isValid(); }
-    QObject* object() const override { return own_->object(); }
+    // Asked of ours also while the cache is torn down, when Qt's may be gone already.
+    QObject* object() const override { return object_; }
     QWindow* window() const override { return own_->window(); }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
@@ -134,6 +136,9 @@ public:
 
 protected:
     QAccessibleInterface* own_;
+
+private:
+    QPointer<QObject> object_;
 };
 
 // The edit box: Qt's line edit, with an item query that answers at the edges of the text too.
