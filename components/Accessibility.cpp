@@ -386,6 +386,9 @@ TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(0, 0);
+    // Never shown with its window: Qt would tell a reader that an empty notification appeared,
+    // which Orca reads out as "notification" whenever a dialog opens.
+    hide();
 }
 
 void TAnnouncer::Announce(const QString& message) {

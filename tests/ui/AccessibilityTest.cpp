@@ -81,7 +81,9 @@ private Q_SLOTS:
         announcer->Announce("Paused");
         QCoreApplication::processEvents();
         QCOMPARE(notification->text(QAccessible::Name), QString("Paused"));
-        // It takes no room and no key.
+        // It takes no room and no key, and does not show with its window.
+        window.show();
+        QVERIFY(!announcer->isVisible());
         QCOMPARE(announcer->size(), QSize(0, 0));
         QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
     }
