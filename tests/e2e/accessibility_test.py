@@ -258,21 +258,25 @@ class MissedTheTurn(Exception):
     pass
 
 
-def play(bus, status):
+def play(bus, status, heard_in_order=True):
     """A game with one meal, a pause and a death at the wall, listened to; returns the name
-    dialog that asks for the record's holder."""
+    dialog that asks for the record's holder. With `heard_in_order`, the events are gathered
+    once the window has said it is idle, and each command waits until the one before is heard."""
     def tick():
         match = re.fullmatch(r"1UP:(\d+), HS:(\d+), B:(\d+)", text_of(status) or "")
         return match and (int(match.group(1)), int(match.group(3)))
 
     # The window, given the keyboard with no game running, says so; that is heard before play.
-    bus.wait_for("the idle window's caption", lambda: "Trelvix v1.0" in announced(bus.events))
+    if heard_in_order:
+        bus.wait_for("the idle window's caption",
+                     lambda: "Trelvix v1.0" in announced(bus.events))
     bus.pump(0.2)
     bus.events.clear()
     # Easy: 160 ms between ticks leaves time to turn on the right one. Each command is heard on
     # its own.
     xdotool("key", "F9")
-    bus.wait_for("the level to be heard", lambda: announced(bus.events))
+    if heard_in_order:
+        bus.wait_for("the level to be heard", lambda: announced(bus.events))
     xdotool("key", "F2")
     # From a fresh start the blob lies 12 squares up and 4 left of the head, worth 90; each
     # tick lowers its value by one, so the value tells the tick.

@@ -37,37 +37,57 @@ BOUNDARIES = ["CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END"
 SIDES = ["getTextBeforeOffset", "getTextAtOffset", "getTextAfterOffset"]
 
 
-def helper(pid, title):
-    """In the helper process: asks every object with text in the window `title` of the program
-    `pid`, announcing each query on stdout before it is asked and its answer once it came."""
+def find_window(pyatspi, pid, title):
+    """The showing window `title` of the program `pid`; a window that has just closed can still
+    be listed, and fail when asked."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        try:
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is None or app.get_process_id() != pid:
+                    continue
+                for window in app:
+                    if window is not None and window.name == title and \
+                            window.getState().contains(pyatspi.STATE_SHOWING):
+                        return window
+        except Exception:  # noqa: BLE001 (gone while asked: look again)
+            pass
+        time.sleep(0.05)
+    return None
+
+
+def helper():
+    """In the helper process: for each line "PID TITLE" on stdin, asks every object with text in
+    the window TITLE of the program PID, announcing each query on stdout before it is asked and
+    its answer once it came. One connection to the accessibility bus serves the whole run."""
     import pyatspi
     pyatspi.setTimeout(60000, 60000)
 
     def say(**what):
         print(json.dumps(what), flush=True)
 
-    window = None
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
-            window = next((w for w in app if w is not None and w.name == title), None)
-    if window is None:
-        say(error="no window %r" % title)
-        return
-    for node in a11y.walk(window):
-        try:
-            text = node.queryText()
-        except NotImplementedError:
+    say(ready=True)
+    for request in sys.stdin:
+        pid, title = request.rstrip("\n").split(" ", 1)
+        window = find_window(pyatspi, int(pid), title)
+        if window is None:
+            say(error="no window %r" % title)
             continue
-        whole = text.getText(0, -1)
-        say(object=[node.getRoleName(), node.name, whole])
-        for offset in range(len(whole) + 2):
-            for boundary, name in enumerate(BOUNDARIES):
-                for side in SIDES:
-                    say(ask="%s(%d, %s) of the %s %r" % (side, offset, name, node.getRoleName(),
-                                                        whole))
-                    answer = getattr(text, side)(offset, boundary)
-                    say(got=[offset, boundary, side, answer[0], answer[1], answer[2]])
-    say(done=True)
+        for node in a11y.walk(window):
+            try:
+                text = node.queryText()
+            except NotImplementedError:
+                continue
+            whole = text.getText(0, -1)
+            say(object=[node.getRoleName(), node.name, whole])
+            for offset in range(len(whole) + 2):
+                for boundary, name in enumerate(BOUNDARIES):
+                    for side in SIDES:
+                        say(ask="%s(%d, %s) of the %s %r" % (side, offset, name,
+                                                            node.getRoleName(), whole))
+                        answer = getattr(text, side)(offset, boundary)
+                        say(got=[offset, boundary, side, answer[0], answer[1], answer[2]])
+        say(done=True)
 
 
 def expected_problems(whole, offset, boundary, side, text, start, end):
@@ -98,15 +118,33 @@ def expected_problems(whole, offset, boundary, side, text, start, end):
     return None
 
 
-class Helper:
-    """A helper process asking one window's texts, read with a deadline for each query."""
+def accessibility_bus_address():
+    """The accessibility bus, named to the helper: left to find it through the session bus, a
+    helper now and then fails to connect."""
+    reply = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.a11y.Bus.GetAddress"], capture_output=True, timeout=15, text=True)
+    found = re.search(r'string "([^"]+)"', reply.stdout)
+    check(found, "no accessibility bus address: %r" % (reply.stderr or reply.stdout))
+    return found.group(1)
 
-    def __init__(self, game, title):
+
+class HelperDidNotStart(Exception):
+    pass
+
+
+class Helper:
+    """The helper process, whose every answer is read with a deadline."""
+
+    def __init__(self):
+        self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
-            [sys.executable, os.path.abspath(__file__), "--ask", str(game.pid), title],
-            stdout=subprocess.PIPE)
+            [sys.executable, os.path.abspath(__file__), "--ask"], stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE, stderr=self.errors,
+            env=dict(os.environ, AT_SPI_BUS_ADDRESS=accessibility_bus_address()))
         self.buffer = b""
-        self.title = title
+        self.started = False
+        self.line(HELPER_START_SECONDS, "the helper to connect")
 
     def line(self, seconds, waiting_for):
         deadline = time.monotonic() + seconds
@@ -119,10 +157,15 @@ class Helper:
             chunk = os.read(self.process.stdout.fileno(), 65536)
             if not chunk:
                 self.stop()
-                fail("the helper asking %r ended while waiting for %s" % (self.title,
-                                                                          waiting_for))
+                if not self.started:
+                    raise HelperDidNotStart()
+                self.errors.seek(0)
+                fail("the helper ended while waiting for %s (exit %s): %s" %
+                     (waiting_for, self.process.returncode,
+                      self.errors.read().decode(errors="replace")[-2000:]))
             self.buffer += chunk
         line, self.buffer = self.buffer.split(b"\n", 1)
+        self.started = True
         return json.loads(line)
 
     def stop(self):
@@ -130,12 +173,14 @@ class Helper:
             self.process.kill()
         self.process.wait(10)
 
-    def ask_all(self):
-        """Runs every query; returns the objects asked as (role, name, text) and the number of
-        queries."""
+    def ask(self, game, title):
+        """Runs every query of the window `title`; returns the objects asked as (role, name,
+        text)."""
+        self.process.stdin.write(("%d %s\n" % (game.pid, title)).encode())
+        self.process.stdin.flush()
         objects = []
         queries = 0
-        asked = "the first query of %r" % self.title
+        asked = "the first query of %r" % title
         message = self.line(HELPER_START_SECONDS, asked)
         current = None
         while "done" not in message:
@@ -152,14 +197,19 @@ class Helper:
             problem = expected_problems(current[2], offset, boundary, side, text, start, end)
             check(problem is None, "%s answered %r: %s" % (asked, (text, start, end), problem))
             message = self.line(QUERY_SECONDS, "the next query after " + asked)
-        self.stop()
-        return objects, queries
+        print("%r: %d queries of %d objects answered" % (title, queries, len(objects)))
+        return objects
 
 
-def ask(game, title):
-    objects, queries = Helper(game, title).ask_all()
-    print("%r: %d queries of %d objects answered" % (title, queries, len(objects)))
-    return objects
+def start_helper():
+    # Now and then a new client fails to connect to the accessibility bus: not the program's
+    # fault, so that alone is tried again.
+    for _ in range(3):
+        try:
+            return Helper()
+        except HelperDidNotStart:
+            print("the helper did not connect; again")
+    fail("the helper never connected to the accessibility bus")
 
 
 def roles(objects, role):
@@ -178,7 +228,7 @@ def blob_value(status):
     return match and int(match.group(1))
 
 
-def check_the_worm_turns(bus, game, status):
+def check_the_worm_turns(bus, game, status, helper):
     """A new game, paused at once and continued with Right: the worm, heading up from the middle
     of the board, turns and meets the right wall within a few ticks, not the top one."""
     a11y.focus(game, "Trelvix")
@@ -190,7 +240,7 @@ def check_the_worm_turns(bus, game, status):
     bus.events.clear()
     xdotool("key", "F3")
     bus.wait_for("the pause", lambda: "Paused" in [event[2] for event in bus.events])
-    ask(game, "Trelvix")
+    helper.ask(game, "Trelvix")
     paused_at = blob_value(status)
     xdotool("key", "F3", "Right")
     last = [paused_at]
@@ -213,11 +263,13 @@ def main():
     signal.alarm(WHOLE_RUN_SECONDS)
     xvfb = a11y.start_xvfb()
     game = None
+    helper = None
     workdir = tempfile.TemporaryDirectory()
     try:
         a11y.start_accessibility_bus()
         import pyatspi
         pyatspi.setTimeout(5000, 15000)
+        helper = start_helper()
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         env.pop("QT_QPA_PLATFORM", None)
         bus = a11y.Bus(pyatspi)
@@ -229,7 +281,8 @@ def main():
             status, _ = a11y.check_main_window(bus, frame)
             a11y.focus(game, "Trelvix")
             try:
-                a11y.play(bus, status)
+                # What is heard is the other test's; this one only needs the name box.
+                a11y.play(bus, status, heard_in_order=False)
                 break
             except a11y.MissedTheTurn as missed:
                 print("again: %s" % missed)
@@ -242,19 +295,19 @@ def main():
         a11y.focus(game, "High Score Table")
         xdotool("type", "--delay", "20", "Ann Lee")
         xdotool("key", "ctrl+Left", "ctrl+Right")
-        objects = ask(game, "High Score Table")
+        objects = helper.ask(game, "High Score Table")
         check([text for _, text in roles(objects, "text")] == ["Ann Lee"],
               "the name box offers %r" % roles(objects, "text"))
         check(roles(objects, "label"), "the name dialog's label offers no text")
         close_on_enter(bus, game, "High Score Table")
 
-        objects = ask(game, "High Scores")
+        objects = helper.ask(game, "High Scores")
         close_on_enter(bus, game, "High Scores")
 
         a11y.focus(game, "Trelvix")
         xdotool("key", "F1")
         bus.window("Instructions...")
-        objects = ask(game, "Instructions...")
+        objects = helper.ask(game, "Instructions...")
         check(len(roles(objects, "label")) == 10, "the instructions' labels offer %r" %
               roles(objects, "label"))
         close_on_enter(bus, game, "Instructions...")
@@ -264,14 +317,16 @@ def main():
         bus.pump(0.3)
         xdotool("key", "Left", "Down", "Up", "Return")
         bus.window("About")
-        objects = ask(game, "About")
+        objects = helper.ask(game, "About")
         check(len(roles(objects, "label")) == 3, "About's labels offer %r" %
               roles(objects, "label"))
         close_on_enter(bus, game, "About")
 
-        check_the_worm_turns(bus, game, status)
+        check_the_worm_turns(bus, game, status, helper)
         print("PASS")
     finally:
+        if helper is not None:
+            helper.stop()
         if game is not None and game.poll() is None:
             game.kill()
             game.wait(10)
@@ -281,8 +336,11 @@ def main():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "--ask":
-        helper(int(sys.argv[2]), sys.argv[3])
+    if len(sys.argv) == 2 and sys.argv[1] == "--ask":
+        try:
+            helper()
+        except Exception as error:  # noqa: BLE001 (told to the test, which fails with it)
+            print(json.dumps({"error": "the helper failed: %r" % error}), flush=True)
         sys.exit(0)
     try:
         main()
