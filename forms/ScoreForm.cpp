@@ -14,6 +14,9 @@ TScoreDialog::TScoreDialog(QWidget* parent) : TDialogForm(parent) {
 void TScoreDialog::StartList() {
     ListBox->clear();
     ListBox->addItem(QString::fromLatin1(ScoreListHeader));
+    // Still a row of the list (Qt's item view numbers its rows as the model does), but heard as
+    // what it is.
+    ListBox->item(0)->setData(Qt::AccessibleTextRole, QStringLiteral("Columns: Pos, Name, Score"));
     ListBox->addItem(QString());
 }
 

@@ -373,7 +373,7 @@ def main():
         found = check_dialog(bus, "High Scores", ["list", "push button"])
         check(names(found["list"]) == ["High score table"], "the list: %r" % names(found["list"]))
         check(names(found.get("list item", []))[:3] ==
-              ["Pos, Name, Score", "", "1, Ann, 74, new entry"],
+              ["Columns: Pos, Name, Score", "", "1, Ann, 74, new entry"],
               "the list's rows read %r" % names(found.get("list item", [])))
         bus.wait_for("the new entry to be heard",
                      lambda: "1, Ann, 74, new entry" in announced(bus.events))

@@ -450,8 +450,8 @@ private Q_SLOTS:
             Press(ScoreDialog, Qt::Key_Return);
         };
         AddScore(*table, 250);
-        QCOMPARE(spoken.mid(2),
-                 QStringList({"1, P0, 300", "2, New, 250, new entry", "3, P1, 200"}));
+        QCOMPARE(spoken, QStringList({"Columns: Pos, Name, Score", "", "1, P0, 300",
+                                      "2, New, 250, new entry", "3, P1, 200"}));
         QVERIFY(ListLines()[3].endsWith("250*"));
         QCOMPARE(heard, QString("2, New, 250, new entry"));
     }
