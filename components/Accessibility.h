@@ -3,8 +3,10 @@
 #include <QWidget>
 
 // Gives our components their accessible roles and texts (board, panel, status line, dialogs,
-// announcements). Every component that needs it calls this from its constructor; the first call
-// installs the interfaces, before assistive technology can ask for any of them.
+// announcements), and every edit box and label a text interface that answers a screen reader's
+// queries at the end of the text at once. Every component that needs it calls this from its
+// constructor; the first call installs the interfaces, before assistive technology can ask for any
+// of them.
 void UseAccessibleComponents();
 
 // Tells assistive technology something a player needs to hear at once (a meal, a record, a

@@ -109,6 +109,12 @@ bool TWormForm::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         return true;
     }
+    // No control of the window takes the focus, so a reader coming back to it (after a dialog)
+    // hears only its title: the panel's caption tells it whether a game waits. A running game
+    // is left to speak for itself.
+    if (event->type() == QEvent::WindowActivate && !Timer->isActive()) {
+        Announcements->Announce(Panel1->text());
+    }
     return QMainWindow::event(event);
 }
 
@@ -206,6 +212,7 @@ void TWormForm::FileNewClick(QObject*) {
     PaintBox1->setCursor(Qt::BlankCursor);
     WriteStatusLine();
     FileViewHighScores->setEnabled(false);
+    Announcements->Announce(QStringLiteral("New game"));
 }
 
 void TWormForm::FileEndClick(QObject*) {
@@ -300,6 +307,8 @@ void TWormForm::SetLevel(QAction* level, int interval) {
     if (Timer->interval() != interval) {
         Timer->setInterval(interval);
     }
+    // F10 is also a desktop's menu key: a level chosen unawares is at least heard.
+    Announcements->Announce(level->text());
 }
 
 void TWormForm::DifficultyEasyClick(QObject*) {

@@ -1,5 +1,7 @@
 #include "forms/NameForm.h"
 
+#include "components/Accessibility.h"
+
 #include "scores/ScoreFormat.h"
 
 #include <QValidator>
@@ -46,6 +48,13 @@ TNameDialog::TNameDialog(QWidget* parent) : TDialogForm(parent) {
     connect(NameEntry, &QLineEdit::textChanged, this, &TNameDialog::NameEntryChange);
     NameEntry->setValidator(new NameValidator(NameEntry));
     FinishForm();
+    Announcements = new TAnnouncer(this);
+    // Enter presses OK only once there is a name; until then it is heard to do nothing.
+    connect(NameEntry, &QLineEdit::returnPressed, this, [this] {
+        if (!cmdOK->isEnabled()) {
+            Announcements->Announce(QStringLiteral("Type a name first"));
+        }
+    });
     // The stand-in font runs a little wider than the designed one; narrowed a touch, the text
     // keeps its two lines in the label instead of losing the last word below it.
     QFont narrower = Label1->font();

@@ -2,6 +2,8 @@
 
 #include "components/TDialogForm.h"
 
+class TAnnouncer;
+
 #include "ui_NameForm.h"
 
 // Asks for the player's name when a finished game's score makes the high-score table. The box
@@ -11,6 +13,9 @@ class TNameDialog : public TDialogForm, public Ui::TNameDialog {
 
 public:
     explicit TNameDialog(QWidget* parent);
+
+    // Says why Enter does nothing in an empty box.
+    TAnnouncer* Announcements;
 
 public Q_SLOTS:
     void NameEntryChange();

@@ -2,6 +2,8 @@
 
 #include "components/TDialogForm.h"
 
+class TAnnouncer;
+
 #include "ui_ScoreForm.h"
 
 // The first line of the list; the columns of the entry lines stand under its words.
@@ -19,6 +21,12 @@ public:
     static constexpr int HeaderLines = 2;
     // Leaves only the header lines in the list.
     void StartList();
+    // Names the marked entry (the line ending in "*") to a screen reader as the new one, and
+    // says it when the list opens.
+    void NameNewEntry();
+
+    // What a screen reader hears of the list beyond its rows: the new entry, a cleared list.
+    TAnnouncer* Announcements;
 
 public Q_SLOTS:
     // Empties the list only; the table is emptied once the dialog has closed.

@@ -222,30 +222,62 @@ def check_main_window(bus, frame):
 
 
 def check_dialog(bus, title, roles):
-    """The dialog `title` is shown modally, and every control in it is named; returns them."""
+    """The dialog `title` is shown modally, every control in it is named, and its whole static
+    text is reachable from it; returns the controls by role."""
     dialog = bus.window(title)
     check(dialog.getRoleName() == "dialog", "%r is a %s" % (title, dialog.getRoleName()))
     check(dialog.getState().contains(bus.pyatspi.STATE_MODAL), "%r is not modal" % title)
     found = check_names(dialog, title)
     for role in roles:
         check(found.get(role), "%r has no %s" % (title, role))
+    check_static_text(bus, dialog, found.get("label", []))
     return found
+
+
+def check_static_text(bus, dialog, labels):
+    """Every label of `dialog` is read whole: as the name of the control it labels, or else in
+    the dialog's description, in the order of the screen. Each is related to something, so that
+    Orca reads the description instead of the labels of three words or more."""
+    description = dialog.description
+    at = 0
+    for label in labels:
+        targets = [relation.getTarget(i) for relation in label.getRelationSet()
+                   if relation.getRelationType() == bus.pyatspi.RELATION_LABEL_FOR
+                   for i in range(relation.getNTargets())]
+        check(targets, "%r: the label %r is related to nothing" % (dialog.name, label.name))
+        if targets[0].getRoleName() != "dialog":
+            check(targets[0].name == label.name, "%r names %r" % (label.name, targets[0].name))
+            continue
+        found = description.find(label.name.strip(), at)
+        check(found >= 0, "%r: the description %r lacks %r (or not in order)" %
+              (dialog.name, description, label.name))
+        at = found + len(label.name.strip())
 
 
 class MissedTheTurn(Exception):
     pass
 
 
-def play(bus, status):
+def play(bus, status, heard_in_order=True):
     """A game with one meal, a pause and a death at the wall, listened to; returns the name
-    dialog that asks for the record's holder."""
+    dialog that asks for the record's holder. With `heard_in_order`, the events are gathered
+    once the window has said it is idle, and each command waits until the one before is heard."""
     def tick():
         match = re.fullmatch(r"1UP:(\d+), HS:(\d+), B:(\d+)", text_of(status) or "")
         return match and (int(match.group(1)), int(match.group(3)))
 
+    # The window, given the keyboard with no game running, says so; that is heard before play.
+    if heard_in_order:
+        bus.wait_for("the idle window's caption",
+                     lambda: "Trelvix v1.0" in announced(bus.events))
+    bus.pump(0.2)
     bus.events.clear()
-    # Easy: 160 ms between ticks leaves time to turn on the right one.
-    xdotool("key", "F9", "F2")
+    # Easy: 160 ms between ticks leaves time to turn on the right one. Each command is heard on
+    # its own.
+    xdotool("key", "F9")
+    if heard_in_order:
+        bus.wait_for("the level to be heard", lambda: announced(bus.events))
+    xdotool("key", "F2")
     # From a fresh start the blob lies 12 squares up and 4 left of the head, worth 90; each
     # tick lowers its value by one, so the value tells the tick.
     bus.wait_for("the twelfth tick", lambda: tick() and tick()[1] <= 78)
@@ -269,11 +301,15 @@ def play(bus, status):
     return window
 
 
+def announced(events):
+    return [e[2] for e in events if e[0] == "object:state-changed:showing" and
+            e[1] == "notification"]
+
+
 def check_game_events(events, ticks):
-    announced = [e[2] for e in events if e[0] == "object:state-changed:showing" and
-                 e[1] == "notification"]
-    check(announced == ["Score 74. High score", "Paused", "Continued", "Game over, score 74"],
-          "announcements: %r" % announced)
+    heard = announced(events)
+    check(heard == ["Easy", "New game", "Score 74. High score", "Paused", "Continued",
+                    "Game over, score 74"], "announcements: %r" % heard)
     from_status = [e for e in events if e[1] == "status bar"]
     check(not from_status, "the status line sent events: %r" % from_status[:5])
     # A name that changed at every tick would be read out at every tick.
@@ -336,8 +372,11 @@ def main():
 
         found = check_dialog(bus, "High Scores", ["list", "push button"])
         check(names(found["list"]) == ["High score table"], "the list: %r" % names(found["list"]))
-        check(names(found.get("list item", []))[:3] == ["Pos, Name, Score", "", "1, Ann, 74*"],
+        check(names(found.get("list item", []))[:3] ==
+              ["Columns: Pos, Name, Score", "", "1, Ann, 74, new entry"],
               "the list's rows read %r" % names(found.get("list item", [])))
+        bus.wait_for("the new entry to be heard",
+                     lambda: "1, Ann, 74, new entry" in announced(bus.events))
         check(sorted(names(found["push button"])) == ["Clear List", "OK"], "buttons: %r" %
               names(found["push button"]))
         focus(game, "High Scores")
@@ -364,6 +403,9 @@ def main():
         found = check_dialog(bus, "About", ["label", "push button"])
         check(names(found["label"])[0] == "Trelvix v1.0", "About reads %r" %
               names(found["label"]))
+        about = bus.window("About").description
+        check(about == "Trelvix v1.0 by Worm Works\nE-mail: trelvix@example.org",
+              "About is described as %r" % about)
         print("PASS: %d objects in the main window; %d events in a game of %d ticks" %
               (sum(1 for _ in walk(frame)), game_events, ticks))
     finally:

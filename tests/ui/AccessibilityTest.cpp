@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 
@@ -80,7 +81,9 @@ private Q_SLOTS:
         announcer->Announce("Paused");
         QCoreApplication::processEvents();
         QCOMPARE(notification->text(QAccessible::Name), QString("Paused"));
-        // It takes no room and no key.
+        // It takes no room and no key, and does not show with its window.
+        window.show();
+        QVERIFY(!announcer->isVisible());
         QCOMPARE(announcer->size(), QSize(0, 0));
         QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
     }
@@ -98,6 +101,126 @@ private Q_SLOTS:
         QCOMPARE(spoken, QStringList({"Pos, Name, Score", "", "1, Ann Lee, 74*", "10, Bo, 5"}));
         // The lines on screen keep their padding.
         QCOMPARE(list.item(2)->text(), QString("1      Ann Lee                 74*"));
+    }
+
+    // Qt 6.4's own item query loops for good when it looks for a word or a sentence from the end
+    // of the text, as a screen reader does when the cursor reaches it, or from a start where no
+    // item starts. Ours answers there; everything else is Qt's own answer.
+    void textQueriesAnswerAtTheEdges_data() {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        // Each row asks its subject: side (-1 before, 0 at, 1 after), offset and boundary, then
+        // the answer: text, start and end.
+        const int chars = QAccessible::CharBoundary;
+        const int words = QAccessible::WordBoundary;
+        const int sentences = QAccessible::SentenceBoundary;
+        const int lines = QAccessible::LineBoundary;
+        QTest::newRow("last word at the end") << "Ann Lee" << 0 << 7 << words << "Lee" << 4 << 7;
+        QTest::newRow("end asked as -1") << "Ann Lee" << 0 << -1 << words << "Lee" << 4 << 7;
+        QTest::newRow("sentence at the end")
+            << "Ann Lee" << 0 << 7 << sentences << "Ann Lee" << 0 << 7;
+        QTest::newRow("one word at its end") << "Ann" << 0 << 3 << words << "Ann" << 0 << 3;
+        QTest::newRow("trailing space at the end")
+            << "as " << 0 << 3 << sentences << "as " << 0 << 3;
+        QTest::newRow("leading spaces at the start")
+            << "  x  " << 0 << 0 << words << "  " << 0 << 2;
+        QTest::newRow("first word at the start") << "Ann Lee" << 0 << 0 << words << "Ann" << 0 << 3;
+        // Qt's own answers.
+        QTest::newRow("no character at the end") << "Ann Lee" << 0 << 7 << chars << "" << -1 << -1;
+        QTest::newRow("line at the end") << "Ann Lee" << 0 << 7 << lines << "Ann Lee" << 0 << 7;
+        QTest::newRow("beyond the end") << "Ann Lee" << 0 << 8 << words << "" << -1 << -1;
+        QTest::newRow("word inside") << "Ann Lee" << 0 << 1 << words << "Ann" << 0 << 3;
+        QTest::newRow("space between words") << "Ann Lee" << 0 << 3 << words << " " << 3 << 4;
+        QTest::newRow("word before the end") << "Ann Lee" << -1 << 7 << words << "Lee" << 4 << 7;
+        QTest::newRow("nothing after the end") << "Ann Lee" << 1 << 7 << words << "" << -1 << -1;
+        QTest::newRow("word after the first") << "Ann Lee" << 1 << 1 << words << " " << 3 << 4;
+    }
+
+    void textQueriesAnswerAtTheEdges() {
+        QFETCH(QString, subject);
+        QFETCH(int, side);
+        QFETCH(int, offset);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        UseAccessibleComponents();
+        QLineEdit edit(subject);
+        QLabel label(subject);
+        TStatusBar bar;
+        bar.setSimpleText(subject);
+        for (QWidget* widget : std::initializer_list<QWidget*>{&edit, &label, &bar}) {
+            QAccessibleTextInterface* queries = Accessible(widget)->textInterface();
+            QVERIFY2(queries != nullptr, widget->metaObject()->className());
+            int gotStart = -5;
+            int gotEnd = -5;
+            const auto boundary = static_cast<QAccessible::TextBoundaryType>(type);
+            const QString got =
+                side < 0   ? queries->textBeforeOffset(offset, boundary, &gotStart, &gotEnd)
+                : side > 0 ? queries->textAfterOffset(offset, boundary, &gotStart, &gotEnd)
+                           : queries->textAtOffset(offset, boundary, &gotStart, &gotEnd);
+            QCOMPARE(got, text);
+            QCOMPARE(gotStart, start);
+            QCOMPARE(gotEnd, end);
+        }
+    }
+
+    // The edit box keeps the rest of Qt's own: its role, its editing, its cursor, its name from
+    // the label that names it; -2 asks for the item at the cursor.
+    void editBoxKeepsQtsOwnInterface() {
+        UseAccessibleComponents();
+        QWidget window;
+        auto* label = new QLabel("Your name:", &window);
+        auto* edit = new QLineEdit("Ann", &window);
+        label->setBuddy(edit);
+        QAccessibleInterface* box = Accessible(edit);
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QCOMPARE(box->text(QAccessible::Name), QString("Your name:"));
+        QVERIFY(box->state().editable);
+        QVERIFY(box->editableTextInterface() != nullptr);
+        box->editableTextInterface()->insertText(3, " Lee");
+        QCOMPARE(edit->text(), QString("Ann Lee"));
+        edit->setCursorPosition(1);
+        QCOMPARE(box->textInterface()->cursorPosition(), 1);
+        int start = 0;
+        int end = 0;
+        QCOMPARE(box->textInterface()->textAtOffset(-2, QAccessible::WordBoundary, &start, &end),
+                 QString("Ann"));
+        QVERIFY(box->textInterface()->characterRect(1).isValid());
+        // The same interface answers for the box until it is gone.
+        QCOMPARE(Accessible(edit), box);
+        delete edit;
+        QVERIFY(Accessible(label)->relations(QAccessible::Labelled).isEmpty());
+    }
+
+    // A dialog's static text is its description, read as a sighted player reads it; its labels
+    // are related to it, so that a reader does not read them a second time on their own.
+    void dialogDescriptionIsItsStaticText() {
+        TDialogForm dialog;
+        dialog.resize(200, 200);
+        auto* bottom = new QLabel("E-mail: someone@example.org", &dialog);
+        bottom->move(10, 80);
+        auto* top = new QLabel("Trelvix v1.0", &dialog);
+        top->move(10, 10);
+        auto* middle = new QLabel("by Worm Works ", &dialog);
+        middle->move(10, 40);
+        auto* named = new QLabel("Your name:", &dialog);
+        named->setBuddy(new QLineEdit(&dialog));
+        named->move(10, 120);
+        QAccessibleInterface* accessible = Accessible(&dialog);
+        QCOMPARE(accessible->text(QAccessible::Description),
+                 QString("Trelvix v1.0 by Worm Works\nE-mail: someone@example.org"));
+        const auto related = Accessible(top)->relations(QAccessible::Labelled);
+        QCOMPARE(related.size(), 1);
+        QCOMPARE(related.front().first, accessible);
+        // A label that names a control is read with it.
+        QCOMPARE(Accessible(named)->relations(QAccessible::Labelled).front().first->role(),
+                 QAccessible::EditableText);
     }
 
     // A dialog shown with ShowModal says it is modal.

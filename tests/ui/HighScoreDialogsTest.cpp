@@ -1,4 +1,5 @@
 #include "forms/HighScoreDialogs.h"
+#include "components/Accessibility.h"
 #include "components/TApplication.h"
 #include "forms/NameForm.h"
 #include "forms/ScoreForm.h"
@@ -67,6 +68,12 @@ void Type(QWidget* dialog, const QString& text) {
 
 void Press(QWidget* dialog, Qt::Key key) {
     QTest::keyClick(FocusOf(dialog), key);
+}
+
+// What a screen reader was last told through `announcer`, once the event at hand is done.
+QString Heard(TAnnouncer* announcer) {
+    QCoreApplication::processEvents();
+    return announcer->Message();
 }
 
 } // namespace
@@ -372,6 +379,7 @@ private Q_SLOTS:
             QVERIFY(!NameDialog->cmdOK->isEnabled());
             Press(NameDialog, Qt::Key_Return);
             QVERIFY2(NameDialog->isVisible(), "Enter must do nothing while OK is disabled");
+            QCOMPARE(Heard(NameDialog->Announcements), QString("Type a name first"));
             Type(NameDialog, "A");
             QVERIFY(NameDialog->cmdOK->isEnabled());
             Press(NameDialog, Qt::Key_Backspace);
@@ -516,6 +524,26 @@ private Q_SLOTS:
         QCOMPARE(table.Best(), after == "0\r\n" ? 0 : 250);
     }
 
+    // The new entry keeps its mark on screen; a reader hears it named as new when the list
+    // opens, and the other rows as they are.
+    void newEntryIsNamedAndHeard() {
+        auto table = TableOf({300, 200});
+        QStringList spoken;
+        QString heard;
+        answerScore_ = [&] {
+            for (int row = 0; row < ScoreDialog->ListBox->count(); ++row) {
+                spoken << ScoreDialog->ListBox->item(row)->data(Qt::AccessibleTextRole).toString();
+            }
+            heard = Heard(ScoreDialog->Announcements);
+            Press(ScoreDialog, Qt::Key_Return);
+        };
+        AddScore(*table, 250);
+        QCOMPARE(spoken, QStringList({"Columns: Pos, Name, Score", "", "1, P0, 300",
+                                      "2, New, 250, new entry", "3, P1, 200"}));
+        QVERIFY(ListLines()[3].endsWith("250*"));
+        QCOMPARE(heard, QString("2, New, 250, new entry"));
+    }
+
     void escapeClearsOnlyWhileClearListIsEnabled() {
         auto table = TableOf({300, 200});
         QSignalSpy clicks(ScoreDialog->ClearList, &QAbstractButton::clicked);
@@ -524,6 +552,7 @@ private Q_SLOTS:
             QCOMPARE(clicks.count(), 1);
             QCOMPARE(ListLines(), QStringList({Header, ""}));
             QVERIFY(ScoreDialog->isVisible());
+            QCOMPARE(Heard(ScoreDialog->Announcements), QString("List cleared"));
             Press(ScoreDialog, Qt::Key_Escape);
             QCOMPARE(clicks.count(), 1);
             QVERIFY2(ScoreDialog->isVisible(), "Escape must do nothing once Clear List is off");

@@ -1,4 +1,5 @@
 #include "forms/MainForm.h"
+#include "components/Accessibility.h"
 #include "forms/AboutForm.h"
 #include "forms/HelpForm.h"
 #include "forms/NameForm.h"
@@ -491,6 +492,34 @@ private Q_SLOTS:
         QCOMPARE(form_->TheGame->TheWorm.Y, y);
         QVERIFY(!form_->Timer->isActive());
         QCOMPARE(form_->Panel1->text(), QString("Paused"));
+    }
+
+    // A command that moves no focus is heard: the level, a new game; and the window, when it
+    // comes back to the front, says whether a game waits, but not while one runs.
+    void commandsAreHeardWithoutMovingTheFocus() {
+        StartFresh();
+        const auto heard = [this] {
+            QCoreApplication::processEvents();
+            return form_->Announcements->Message();
+        };
+        const auto activate = [this] {
+            QEvent activation(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(form_, &activation);
+        };
+        QCOMPARE(heard(), QString("Trelvix v1.0"));
+        Press(Qt::Key_F10);
+        QCOMPARE(heard(), QString("Medium"));
+        Press(Qt::Key_F2);
+        QCOMPARE(heard(), QString("New game"));
+        Press(Qt::Key_F3);
+        QCOMPARE(heard(), QString("Paused"));
+        activate();
+        QCOMPARE(heard(), QString("Paused"));
+        Press(Qt::Key_F3);
+        QCOMPARE(heard(), QString("Continued"));
+        Press(Qt::Key_F9);
+        activate();
+        QCOMPARE(heard(), QString("Easy"));
     }
 
     void levelsSetTheIntervalAndAllFourMarks() {
