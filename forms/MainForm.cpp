@@ -4,11 +4,13 @@
 #include "components/Colors.h"
 #include "components/DesignFonts.h"
 #include "components/MenuKeys.h"
+#include "components/ScreenReaderStatus.h"
 #include "forms/AboutForm.h"
 #include "forms/HelpForm.h"
 #include "forms/HighScoreDialogs.h"
 #include "game/Levels.h"
 #include "scores/HighScore.h"
+#include "sound/GameSounds.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -98,6 +100,10 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     GameOn = false;
     TheGame = std::make_unique<Game>();
     HiScores = std::make_unique<HighScore>("scores.dat", TheScoreDialogs);
+
+    // The sound library is loaded only once a screen reader runs.
+    connect(new ScreenReaderStatus(this), &ScreenReaderStatus::Changed, this,
+            [this](bool on) { Sounds = on ? std::make_unique<GameSounds>() : nullptr; });
 }
 
 // FormClose releases the game and the table; a window that never closed (start-up stopped by an
@@ -158,6 +164,9 @@ void TWormForm::UpdateWorm(QObject*) {
     // last tick left it.
     const bool pictureShowsWorm = !TheGame->DrawAll;
     const TickReport tick = TheGame->Tick();
+    if (Sounds) {
+        Sounds->Tick(*TheGame, tick, Timer->interval());
+    }
     if (tick.Outcome == TickOutcome::DiedAtWall) {
         FileEndClick(nullptr);
         return;
@@ -216,6 +225,9 @@ void TWormForm::FileEndClick(QObject*) {
     FileNew->setEnabled(true);
     GameOn = false;
     Announcements->Announce(QStringLiteral("Game over, score %1").arg(TheGame->Score));
+    if (Sounds) {
+        Sounds->Event(GameEvent::End);
+    }
     PaintBox1Paint(nullptr);
     Panel1->setText(PanelCaption);
     PaintBox1->setVisible(false);
@@ -282,6 +294,9 @@ void TWormForm::FilePauseClick(QObject*) {
         PaintBox1->setVisible(false);
         FileViewHighScores->setEnabled(true);
         Announcements->Announce(QStringLiteral("Paused"));
+        if (Sounds) {
+            Sounds->Event(GameEvent::Pause);
+        }
     } else {
         Timer->start();
         FilePause->setText(QStringLiteral("Pause Game"));
@@ -291,6 +306,9 @@ void TWormForm::FilePauseClick(QObject*) {
         TheGame->Continue();
         FileViewHighScores->setEnabled(false);
         Announcements->Announce(QStringLiteral("Continued"));
+        if (Sounds) {
+            Sounds->Event(GameEvent::Continue);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "ui_MainForm.h"
 
+class GameSounds;
 class HighScore;
 class QTimer;
 class TAnnouncer;
@@ -55,6 +56,8 @@ public:
     // window, released when it closes. Public so that tests can set up and read positions.
     std::unique_ptr<Game> TheGame;
     std::unique_ptr<HighScore> HiScores;
+    // The cues a player hears while the desktop says a screen reader runs; null otherwise.
+    std::unique_ptr<GameSounds> Sounds;
 
 protected:
     bool event(QEvent* event) override;
