@@ -13,13 +13,16 @@
 
 namespace {
 
-// Written in slices of 5 ms, with at most 20 ms queued at the server: a cue is heard some
-// 25 ms after its tick, within the tick even at 40 ms a tick, and a cue that a newer one cuts
-// short stops within that too.
+// Written in slices of 5 ms, as far as 60 ms ahead of what the server plays. A cue starts once
+// 20 ms of it are there, so after the quiet between two ticks it is heard some 25 ms after its
+// tick, within the tick even at 40 ms a tick (where a cue lasts 30 ms); what is written ahead
+// carries it over a busy moment of the machine without a gap. A cue that a newer one cuts short
+// stops within those 60 ms.
 constexpr std::size_t SliceFrames = Tone::FramesIn(5);
 constexpr std::uint32_t BytesPerFrame = Tone::Channels * sizeof(std::int16_t);
-constexpr std::uint32_t QueuedBytes = Tone::FramesIn(20) * BytesPerFrame;
-constexpr std::uint32_t StartBytes = SliceFrames * BytesPerFrame;
+constexpr std::uint32_t QueuedBytes = Tone::FramesIn(60) * BytesPerFrame;
+constexpr std::uint32_t StartBytes = Tone::FramesIn(20) * BytesPerFrame;
+constexpr std::uint32_t RequestBytes = SliceFrames * BytesPerFrame;
 
 // The few functions of libpulse-simple we use, looked up when the library is opened.
 struct PulseSimple {
@@ -102,10 +105,10 @@ void SoundOutput::Run() {
     pa_simple* stream = nullptr;
     if (pulse.Open(why)) {
         const pa_sample_spec spec{PA_SAMPLE_S16LE, Tone::SampleRate, Tone::Channels};
-        // No more queued than needed, and playback starts again after a pause in the cues as
-        // soon as one slice is there.
+        // No more queued than needed, and playback starts again after the quiet between cues
+        // as soon as a cue's beginning is there.
         const pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), QueuedBytes, StartBytes,
-                                    StartBytes, static_cast<std::uint32_t>(-1)};
+                                    RequestBytes, static_cast<std::uint32_t>(-1)};
         int error = 0;
         stream = pulse.New(nullptr, "Trelvix", PA_STREAM_PLAYBACK, nullptr, "Game cues", &spec,
                            nullptr, &buffer, &error);
