@@ -27,6 +27,9 @@ ScreenReaderStatus::ScreenReaderStatus(QObject* parent) : QObject(parent) {
     QDBusMessage get =
         QDBusMessage::createMethodCall(Service, Path, Properties, QStringLiteral("Get"));
     get << Status << Property;
+    // A desktop with a screen reader runs the accessibility bus already; asking must not start
+    // one on a desktop without.
+    get.setAutoStartService(false);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
