@@ -13,7 +13,6 @@ Usage: ear_player_test.py PROGRAM [GAMES]. Passes when the first blob is reached
 only when a server cannot start.
 """
 
-import signal
 import subprocess
 import sys
 import time
@@ -197,7 +196,7 @@ def main():
     s.PROGRAM = s.os.path.abspath(sys.argv[1])
     games = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     s.under_own_session()
-    signal.alarm(30 + games * (GAME_SECONDS + 15))
+    s.give_up_after(30 + games * (GAME_SECONDS + 15))
     session = s.Session()
     try:
         session.set_screen_reader(True)

@@ -14,7 +14,6 @@ Under a session bus, an X server and a PulseAudio of its own (tests/e2e/sound_se
 Usage: sound_cues_test.py PROGRAM. Exits 77 (skipped) only when a server cannot start.
 """
 
-import signal
 import subprocess
 import sys
 import time
@@ -142,7 +141,7 @@ def check_without_server(session):
 def main():
     s.PROGRAM = s.os.path.abspath(sys.argv[1])
     s.under_own_session()
-    signal.alarm(WHOLE_RUN_SECONDS)
+    s.give_up_after(WHOLE_RUN_SECONDS)
     session = s.Session()
     try:
         check_off(session)

@@ -9,6 +9,7 @@ process started here is stopped by close().
 import os
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,14 @@ LEVEL_FREQUENCY = 600.0
 WARNING_FREQUENCY = 110.0
 
 
+def give_up_after(seconds):
+    """Fails the run after `seconds`, through the usual cleanup."""
+    def expired(*_):
+        raise AssertionError("the whole run took more than %d s" % seconds)
+    signal.signal(signal.SIGALRM, expired)
+    signal.alarm(seconds)
+
+
 def skip(reason):
     print("SKIPPED: " + reason)
     sys.exit(SKIPPED)
@@ -34,15 +43,23 @@ def check(condition, reason):
 
 
 def under_own_session():
-    """Runs this script again inside a D-Bus session of its own, unless it already is."""
+    """Runs this script again inside a D-Bus session of its own, unless it already is. The
+    session's services (the accessibility bus launcher keeps the screen-reader status in the
+    desktop's settings) get a home of the test's own and settings kept in memory, so nothing
+    of the user's changes."""
     if os.environ.get("TRELVIX_SOUND_SESSION") == "1":
         return
     runner = shutil.which("dbus-run-session")
     if runner is None:
         skip("dbus-run-session is not installed")
-    env = dict(os.environ, TRELVIX_SOUND_SESSION="1")
+    home = tempfile.mkdtemp(prefix="trelvix-sound-")
+    env = dict(os.environ, TRELVIX_SOUND_SESSION="1", TRELVIX_SOUND_HOME=home, HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, "config"), GSETTINGS_BACKEND="memory")
     env.pop("AT_SPI_BUS_ADDRESS", None)
-    os.execvpe(runner, [runner, "--", sys.executable] + sys.argv, env)
+    try:
+        os.execvpe(runner, [runner, "--", sys.executable] + sys.argv, env)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
 
 
 class Session:
@@ -50,13 +67,14 @@ class Session:
         for tool in ("pulseaudio", "pactl", "parec", "Xvfb", "xdotool", "dbus-send"):
             if shutil.which(tool) is None:
                 skip(tool + " is not installed")
-        self.work = tempfile.TemporaryDirectory()
+        # The folder under_own_session made for this run; removed by close().
+        self.home = os.environ["TRELVIX_SOUND_HOME"]
+        self.work = tempfile.TemporaryDirectory(dir=self.home)
         self.processes = []
         self.games = 0
         runtime = os.path.join(self.work.name, "runtime")
         os.mkdir(runtime, 0o700)
         os.environ["XDG_RUNTIME_DIR"] = runtime
-        os.environ["HOME"] = self.work.name
         os.environ.pop("QT_QPA_PLATFORM", None)
         self.socket = os.path.join(self.work.name, "pulse.sock")
         os.environ["PULSE_SERVER"] = "unix:" + self.socket
@@ -144,6 +162,7 @@ class Session:
                     process.kill()
                     process.wait(5)
         self.work.cleanup()
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 PROGRAM = None
