@@ -100,10 +100,6 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     GameOn = false;
     TheGame = std::make_unique<Game>();
     HiScores = std::make_unique<HighScore>("scores.dat", TheScoreDialogs);
-
-    // The sound library is loaded only once a screen reader runs.
-    connect(new ScreenReaderStatus(this), &ScreenReaderStatus::Changed, this,
-            [this](bool on) { Sounds = on ? std::make_unique<GameSounds>() : nullptr; });
 }
 
 // FormClose releases the game and the table; a window that never closed (start-up stopped by an
@@ -202,6 +198,14 @@ void TWormForm::FormKeyDown(QObject*, std::uint16_t& Key, Qt::KeyboardModifiers)
 }
 
 void TWormForm::FileNewClick(QObject*) {
+    // Asked when the first game starts, not at start-up: only a game has cues, and the sound
+    // library is loaded only once a screen reader runs. The answer comes long before the first
+    // tick.
+    if (screenReader_ == nullptr) {
+        screenReader_ = new ScreenReaderStatus(this);
+        connect(screenReader_, &ScreenReaderStatus::Changed, this,
+                [this](bool on) { Sounds = on ? std::make_unique<GameSounds>() : nullptr; });
+    }
     // The worm back at its start, the first blob, the score at 0 and everything to draw.
     TheGame->NewGame();
     Timer->start();

@@ -14,6 +14,7 @@
 class GameSounds;
 class HighScore;
 class QTimer;
+class ScreenReaderStatus;
 class TAnnouncer;
 
 // What the window does after it has closed: the main window is freed, which ends the program.
@@ -73,6 +74,8 @@ private:
     std::array<std::int32_t, 3> statusNumbers_{-1, -1, -1};
     // The tick's black paint follows a meal onto a picture that shows the whole worm.
     bool mealOnly_ = false;
+    // Whether the desktop says a screen reader runs; followed from the first New Game on.
+    ScreenReaderStatus* screenReader_ = nullptr;
 };
 
 extern TWormForm* WormForm;
