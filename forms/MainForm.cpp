@@ -4,11 +4,13 @@
 #include "components/Colors.h"
 #include "components/DesignFonts.h"
 #include "components/MenuKeys.h"
+#include "components/ScreenReaderStatus.h"
 #include "forms/AboutForm.h"
 #include "forms/HelpForm.h"
 #include "forms/HighScoreDialogs.h"
 #include "game/Levels.h"
 #include "scores/HighScore.h"
+#include "sound/GameSounds.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -164,6 +166,9 @@ void TWormForm::UpdateWorm(QObject*) {
     // last tick left it.
     const bool pictureShowsWorm = !TheGame->DrawAll;
     const TickReport tick = TheGame->Tick();
+    if (Sounds) {
+        Sounds->Tick(*TheGame, tick, Timer->interval());
+    }
     if (tick.Outcome == TickOutcome::DiedAtWall) {
         FileEndClick(nullptr);
         return;
@@ -199,6 +204,14 @@ void TWormForm::FormKeyDown(QObject*, std::uint16_t& Key, Qt::KeyboardModifiers)
 }
 
 void TWormForm::FileNewClick(QObject*) {
+    // Asked when the first game starts, not at start-up: only a game has cues, and the sound
+    // library is loaded only once a screen reader runs. The answer comes long before the first
+    // tick.
+    if (screenReader_ == nullptr) {
+        screenReader_ = new ScreenReaderStatus(this);
+        connect(screenReader_, &ScreenReaderStatus::Changed, this,
+                [this](bool on) { Sounds = on ? std::make_unique<GameSounds>() : nullptr; });
+    }
     // The worm back at its start, the first blob, the score at 0 and everything to draw.
     TheGame->NewGame();
     Timer->start();
@@ -223,6 +236,9 @@ void TWormForm::FileEndClick(QObject*) {
     FileNew->setEnabled(true);
     GameOn = false;
     Announcements->Announce(QStringLiteral("Game over, score %1").arg(TheGame->Score));
+    if (Sounds) {
+        Sounds->Event(GameEvent::End);
+    }
     PaintBox1Paint(nullptr);
     Panel1->setText(PanelCaption);
     PaintBox1->setVisible(false);
@@ -287,6 +303,9 @@ void TWormForm::FilePauseClick(QObject*) {
         PaintBox1->setVisible(false);
         FileViewHighScores->setEnabled(true);
         Announcements->Announce(QStringLiteral("Paused"));
+        if (Sounds) {
+            Sounds->Event(GameEvent::Pause);
+        }
     } else {
         Timer->start();
         FilePause->setText(QStringLiteral("Pause Game"));
@@ -296,6 +315,9 @@ void TWormForm::FilePauseClick(QObject*) {
         TheGame->Continue();
         FileViewHighScores->setEnabled(false);
         Announcements->Announce(QStringLiteral("Continued"));
+        if (Sounds) {
+            Sounds->Event(GameEvent::Continue);
+        }
     }
 }
 

@@ -11,8 +11,10 @@
 
 #include "ui_MainForm.h"
 
+class GameSounds;
 class HighScore;
 class QTimer;
+class ScreenReaderStatus;
 class TAnnouncer;
 
 // What the window does after it has closed: the main window is freed, which ends the program.
@@ -55,6 +57,8 @@ public:
     // window, released when it closes. Public so that tests can set up and read positions.
     std::unique_ptr<Game> TheGame;
     std::unique_ptr<HighScore> HiScores;
+    // The cues a player hears while the desktop says a screen reader runs; null otherwise.
+    std::unique_ptr<GameSounds> Sounds;
 
 protected:
     bool event(QEvent* event) override;
@@ -70,6 +74,8 @@ private:
     std::array<std::int32_t, 3> statusNumbers_{-1, -1, -1};
     // The tick's black paint follows a meal onto a picture that shows the whole worm.
     bool mealOnly_ = false;
+    // Whether the desktop says a screen reader runs; followed from the first New Game on.
+    ScreenReaderStatus* screenReader_ = nullptr;
 };
 
 extern TWormForm* WormForm;
