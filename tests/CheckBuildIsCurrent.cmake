@@ -4,9 +4,9 @@
 # would run those; a source changed since the last build would not be tested either.
 file(STRINGS "${BINARY_DIR}/CMakeCache.txt" testing REGEX "^BUILD_TESTING:BOOL=")
 if(NOT testing MATCHES "=(ON|TRUE|YES|1)$")
-    message(FATAL_ERROR "${BINARY_DIR} is configured with ${testing}: its test programs are left "
-        "from an earlier build. Configure it with -DBUILD_TESTING=ON and build it, or test in a "
-        "tree of its own.")
+    message(FATAL_ERROR "${BINARY_DIR} is configured with ${testing}: it builds no test "
+        "programs, and any found here are left from an earlier build. Configure it with "
+        "-DBUILD_TESTING=ON and build it, or test in a tree of its own.")
 endif()
 if(GENERATOR STREQUAL "Ninja")
     execute_process(COMMAND "${MAKE_PROGRAM}" -C "${BINARY_DIR}" -n
