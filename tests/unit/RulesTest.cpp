@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,8 @@ namespace {
 
 constexpr BoardSize Board{150, 150};
 
-// Hands out a fixed list of numbers and counts how many were drawn; draws past the end fail.
+// Hands out a fixed list of numbers and counts how many were drawn. A draw past the end throws,
+// which ends the test at once: a loop that keeps drawing would otherwise run for ever.
 class ScriptedRandom {
 public:
     explicit ScriptedRandom(std::vector<std::int32_t> numbers) : numbers_(std::move(numbers)) {}
@@ -22,8 +24,7 @@ public:
     RandomSource Source() {
         return [this] {
             if (drawn_ >= numbers_.size()) {
-                ADD_FAILURE() << "drew more numbers than the script holds";
-                return 0;
+                throw std::out_of_range("drew more numbers than the script holds");
             }
             return numbers_[drawn_++];
         };
