@@ -23,7 +23,8 @@ namespace {
 
 TEST_F(ScoreFileTest, WritableFileInAReadOnlyDirectoryIsRewrittenInPlace) {
     const std::string failure = AsOrdinaryUser([] {
-        if (!QDir::current().mkdir("shared")) {
+        // By a relative name: the folders above the test's own may be closed to nobody.
+        if (::mkdir("shared", 0755) != 0) {
             return std::string("mkdir");
         }
         WriteBytes("shared/scores.dat", ExampleTable);
