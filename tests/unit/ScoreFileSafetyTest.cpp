@@ -350,7 +350,9 @@ TEST_F(ScoreFileTest, SwappingInALinkDuringSavesNeverReachesAnotherFile) {
             if (::lstat("shared/scores.dat", &one) == 0 && !S_ISLNK(one.st_mode) &&
                 ::lstat("shared/evil", &other) == 0 && !S_ISLNK(other.st_mode)) {
                 ::unlink("shared/evil");
-                ::symlink(target.c_str(), "shared/evil");
+                if (::symlink(target.c_str(), "shared/evil") != 0) {
+                    continue; // the player took the name meanwhile: try again
+                }
             }
         }
     }
