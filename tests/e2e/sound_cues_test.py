@@ -63,7 +63,12 @@ def check_off(session):
     recording = session.record()
     game = session.start_game()
     s.xdotool("key", "F9", "F2")
-    heard = recording.take(2.0)
+    recording.take(2.0)
+    # A busy machine may hand the monitor's sound over late: wait for a second of it.
+    deadline = time.monotonic() + 10
+    while len(recording.frames) < s.RATE and time.monotonic() < deadline:
+        recording.take(0.1)
+    heard = recording.frames
     inputs = session.sink_inputs()
     game.terminate()
     game.wait(10)
