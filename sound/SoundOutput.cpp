@@ -104,13 +104,13 @@ void SoundOutput::Run() {
     std::string why;
     pa_simple* stream = nullptr;
     if (pulse.Open(why)) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, Tone::SampleRate, Tone::Channels};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, Tone::SampleRate, Tone::Channels};
         // No more queued than needed, and playback starts again after the quiet between cues
         // as soon as a cue's beginning is there.
         const pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), QueuedBytes, StartBytes,
                                     RequestBytes, static_cast<std::uint32_t>(-1)};
         int error = 0;
-        stream = pulse.New(nullptr, "Trelvix", PA_STREAM_PLAYBACK, nullptr, "Game cues", &spec,
+        stream = pulse.New(nullptr, "Trelvix", PA_STREAM_PLAYBACK, nullptr, "Game cues", &format,
                            nullptr, &buffer, &error);
         if (stream == nullptr) {
             why = pulse.Error(error);
