@@ -14,42 +14,14 @@ be started; every wait has a deadline, and the whole run an alarm.
 import os
 import re
 import select
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-SKIPPED = 77
+from harness import check, fail, give_up_after, run, skip, under_own_session, xdotool
+
 WHOLE_RUN_SECONDS = 100
-
-
-def skip(reason):
-    print("SKIPPED: " + reason)
-    sys.exit(SKIPPED)
-
-
-def fail(reason):
-    raise AssertionError(reason)
-
-
-def check(condition, reason):
-    if not condition:
-        fail(reason)
-
-
-def under_own_session():
-    """Runs this script again inside a D-Bus session of its own, unless it already is."""
-    if os.environ.get("TRELVIX_A11Y_SESSION") == "1":
-        return
-    runner = shutil.which("dbus-run-session")
-    if runner is None:
-        skip("dbus-run-session is not installed, so no session bus can start")
-    env = dict(os.environ, TRELVIX_A11Y_SESSION="1")
-    # The accessibility bus must not be one that belongs to the desktop running the tests.
-    env.pop("AT_SPI_BUS_ADDRESS", None)
-    os.execvpe(runner, [runner, "--", sys.executable] + sys.argv, env)
 
 
 def start_xvfb():
@@ -72,11 +44,6 @@ def start_accessibility_bus():
         skip("the accessibility bus did not start: %s" % error)
     if reply.returncode != 0 or "unix:" not in reply.stdout:
         skip("the accessibility bus did not start: " + (reply.stderr or reply.stdout).strip())
-
-
-def xdotool(*arguments):
-    subprocess.run(["xdotool"] + list(arguments), check=True, timeout=10,
-                   stdout=subprocess.DEVNULL)
 
 
 def focus(process, title):
@@ -321,8 +288,8 @@ def check_game_events(events, ticks):
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    under_own_session()
-    signal.alarm(WHOLE_RUN_SECONDS)
+    under_own_session("TRELVIX_A11Y_SESSION")
+    give_up_after(WHOLE_RUN_SECONDS)
     xvfb = start_xvfb()
     game = None
     workdir = tempfile.TemporaryDirectory()
@@ -418,8 +385,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except AssertionError as error:
-        print("FAIL: %s" % error)
-        sys.exit(1)
+    run(main)

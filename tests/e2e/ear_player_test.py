@@ -20,7 +20,7 @@ import time
 import numpy
 
 import sound_session as s
-from sound_session import check
+from harness import check, run
 
 UP, RIGHT, DOWN, LEFT = range(4)
 KEYS = {UP: "Up", RIGHT: "Right", DOWN: "Down", LEFT: "Left"}
@@ -212,8 +212,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except AssertionError as error:
-        print("FAIL: %s" % error)
-        sys.exit(1)
+    run(main)

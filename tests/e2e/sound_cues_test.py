@@ -14,12 +14,11 @@ Under a session bus, an X server and a PulseAudio of its own (tests/e2e/sound_se
 Usage: sound_cues_test.py PROGRAM. Exits 77 (skipped) only when a server cannot start.
 """
 
-import subprocess
 import sys
 import time
 
 import sound_session as s
-from sound_session import check
+from harness import check, run
 
 WHOLE_RUN_SECONDS = 150
 TICK = 0.16
@@ -160,8 +159,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except AssertionError as error:
-        print("FAIL: %s" % error)
-        sys.exit(1)
+    run(main)

@@ -9,37 +9,19 @@ process started here is stopped by close().
 import os
 import select
 import shutil
-import signal
 import subprocess
-import sys
 import tempfile
 import time
 
 import numpy
 
-SKIPPED = 77
+import harness
+from harness import check, give_up_after, skip, xdotool  # noqa: F401 (the sound tests use them)
+
 RATE = 48000
 # What the game's cues are made of (sound/Cue.cpp): the level tone, the warning, the pan.
 LEVEL_FREQUENCY = 600.0
 WARNING_FREQUENCY = 110.0
-
-
-def give_up_after(seconds):
-    """Fails the run after `seconds`, through the usual cleanup."""
-    def expired(*_):
-        raise AssertionError("the whole run took more than %d s" % seconds)
-    signal.signal(signal.SIGALRM, expired)
-    signal.alarm(seconds)
-
-
-def skip(reason):
-    print("SKIPPED: " + reason)
-    sys.exit(SKIPPED)
-
-
-def check(condition, reason):
-    if not condition:
-        raise AssertionError(reason)
 
 
 def under_own_session():
@@ -49,15 +31,11 @@ def under_own_session():
     of the user's changes."""
     if os.environ.get("TRELVIX_SOUND_SESSION") == "1":
         return
-    runner = shutil.which("dbus-run-session")
-    if runner is None:
-        skip("dbus-run-session is not installed")
     home = tempfile.mkdtemp(prefix="trelvix-sound-")
-    env = dict(os.environ, TRELVIX_SOUND_SESSION="1", TRELVIX_SOUND_HOME=home, HOME=home,
-               XDG_CONFIG_HOME=os.path.join(home, "config"), GSETTINGS_BACKEND="memory")
-    env.pop("AT_SPI_BUS_ADDRESS", None)
     try:
-        os.execvpe(runner, [runner, "--", sys.executable] + sys.argv, env)
+        harness.under_own_session("TRELVIX_SOUND_SESSION", TRELVIX_SOUND_HOME=home, HOME=home,
+                                  XDG_CONFIG_HOME=os.path.join(home, "config"),
+                                  GSETTINGS_BACKEND="memory")
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
@@ -166,11 +144,6 @@ class Session:
 
 
 PROGRAM = None
-
-
-def xdotool(*arguments):
-    subprocess.run(["xdotool"] + list(arguments), check=True, timeout=10,
-                   stdout=subprocess.DEVNULL)
 
 
 class Recording:

@@ -17,7 +17,6 @@ import json
 import os
 import re
 import select
-import signal
 import subprocess
 import sys
 import tempfile
@@ -25,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility_test as a11y  # noqa: E402
-from accessibility_test import check, fail, xdotool  # noqa: E402
+from harness import check, fail, give_up_after, run, xdotool  # noqa: E402
 
 WHOLE_RUN_SECONDS = 110
 QUERY_SECONDS = 1.0
@@ -259,8 +258,8 @@ def check_the_worm_turns(bus, game, status, helper):
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    a11y.under_own_session()
-    signal.alarm(WHOLE_RUN_SECONDS)
+    a11y.under_own_session("TRELVIX_A11Y_SESSION")
+    give_up_after(WHOLE_RUN_SECONDS)
     xvfb = a11y.start_xvfb()
     game = None
     helper = None
@@ -342,8 +341,4 @@ if __name__ == "__main__":
         except Exception as error:  # noqa: BLE001 (told to the test, which fails with it)
             print(json.dumps({"error": "the helper failed: %r" % error}), flush=True)
         sys.exit(0)
-    try:
-        main()
-    except AssertionError as error:
-        print("FAIL: %s" % error)
-        sys.exit(1)
+    run(main)
