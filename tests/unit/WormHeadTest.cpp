@@ -205,6 +205,24 @@ TEST(WormHead, ResetReturnsToTheStartWithTheBodyReleased) {
     EXPECT_EQ(worm.Length(), 2);
 }
 
+// A worm laid out by hand, as the tests and the benchmarks lay one, is a worm like any other: a
+// square put somewhere else no longer covers where it lay, and the head covers nothing.
+TEST(WormHead, SquaresPlacedByHandCoverOnlyWhereTheyLie) {
+    WormHead worm(DirUp, 100, 100, 5);
+    worm.Grow();
+    worm.Grow();
+    worm.Place(*worm.Next, 0, 0);
+    worm.Place(*worm.Next->Next, 5, 0);
+    worm.Place(*worm.Next, 10, 0);
+    worm.Place(worm, 0, 0);
+    EXPECT_EQ(PositionsOf(worm), (std::vector<Position>{{0, 0}, {10, 0}, {5, 0}}));
+    EXPECT_FALSE(worm.Covers(0, 0));
+    EXPECT_TRUE(worm.Covers(5, 0));
+    EXPECT_TRUE(worm.Covers(10, 0));
+    EXPECT_EQ(worm.CoveredSquares(), 2);
+    EXPECT_FALSE(worm.HitsItself());
+}
+
 namespace {
 
 // Lets the next `allowed` global allocations succeed and makes the one after throw.
