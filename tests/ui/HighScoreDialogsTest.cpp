@@ -106,6 +106,17 @@ private:
         answerScore_();
     }
 
+    // The name box holding "Kim", `pasted` pasted with Ctrl+V at `cursor`.
+    static QLineEdit* PasteIntoKim(const QString& pasted, int cursor) {
+        QLineEdit* box = NameDialog->NameEntry;
+        box->setFocus();
+        box->setText("Kim");
+        box->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        return box;
+    }
+
     std::unique_ptr<ScopedWorkingDirectory> dir_;
     int nameShown_ = 0;
     int scoreShown_ = 0;
@@ -469,15 +480,30 @@ private Q_SLOTS:
         QFETCH(QString, pasted);
         QFETCH(int, cursor);
         QFETCH(QString, name);
-        QLineEdit* box = NameDialog->NameEntry;
-        box->setFocus();
-        box->setText("Kim");
-        box->setCursorPosition(cursor);
-        QGuiApplication::clipboard()->setText(pasted);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QLineEdit* box = PasteIntoKim(pasted, cursor);
         QCOMPARE(box->text(), name);
         QVERIFY(box->text().toUtf8().size() <= 255);
         QVERIFY(NameDialog->cmdOK->isEnabled());
+    }
+
+    // The cursor ends where the paste ends, the line breaks it dropped not counted, so the
+    // next letter typed follows what was pasted.
+    void typingGoesOnWherePasteEnded_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line break last") << "AB\n" << 1 << "KABxim";
+        QTest::newRow("line breaks first and inside") << "\r\nA\nB" << 1 << "KABxim";
+        QTest::newRow("at the end of the name") << "A\r\nB\r\n" << 3 << "KimABx";
+    }
+
+    void typingGoesOnWherePasteEnded() {
+        QFETCH(QString, pasted);
+        QFETCH(int, cursor);
+        QFETCH(QString, name);
+        QLineEdit* box = PasteIntoKim(pasted, cursor);
+        QTest::keyClicks(box, "x");
+        QCOMPARE(box->text(), name);
     }
 
     void clearRule_data() {

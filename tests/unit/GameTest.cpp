@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -175,6 +177,30 @@ TEST_F(GameTest, NewGameAfterALongGameStartsAfresh) {
     EXPECT_EQ(game.TheWorm.Direction, DirUp);
     EXPECT_TRUE(game.DrawAll);
     EXPECT_GE(game.TheBlob.Value, 50);
+}
+
+// Eaten on the top row heading up, the blob grows the worm, whose first square enters the board
+// in the very tick that the head leaves it: the dying worm covers exactly one square, and New
+// Game must free it like any other, or no later blob could ever lie there.
+TEST(GameEnds, NewGameFreesTheOneSquareOfAWormThatDiedRightAfterEating) {
+    // Draws: column, row, value for each blob; the next game's first draw is the square the
+    // worm last covered, and the draw after it a square elsewhere.
+    const std::vector<std::int32_t> draws{20, 0, 60, 0, 29, 60, 20, 0, 60, 5, 5, 60};
+    Game game([&draws, next = std::size_t{0}]() mutable { return draws[next++ % draws.size()]; });
+    game.NewGame();
+    ASSERT_EQ(game.TheBlob.X, 100);
+    ASSERT_EQ(game.TheBlob.Y, 0);
+    for (int tick = 0; tick < 19; ++tick) {
+        ASSERT_EQ(game.Tick().Outcome, TickOutcome::Moved);
+        game.CompleteTick();
+    }
+    ASSERT_EQ(game.Tick().Outcome, TickOutcome::Ate);
+    game.CompleteTick();
+    ASSERT_EQ(game.Tick().Outcome, TickOutcome::DiedAtWall);
+
+    game.NewGame();
+    EXPECT_EQ(game.TheBlob.X, 100);
+    EXPECT_EQ(game.TheBlob.Y, 0);
 }
 
 // best  the table's best score; tick  the first tick of the 74-point game that beats it (0: none)

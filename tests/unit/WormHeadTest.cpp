@@ -205,14 +205,30 @@ TEST(WormHead, ResetReturnsToTheStartWithTheBodyReleased) {
     EXPECT_EQ(worm.Length(), 2);
 }
 
+// A worm laid out by hand, as the tests and the benchmarks lay one, is a worm like any other: a
+// square put somewhere else no longer covers where it lay, and the head covers nothing.
+TEST(WormHead, SquaresPlacedByHandCoverOnlyWhereTheyLie) {
+    WormHead worm(DirUp, 100, 100, 5);
+    worm.Grow();
+    worm.Grow();
+    worm.Place(*worm.Next, 0, 0);
+    worm.Place(*worm.Next->Next, 5, 0);
+    worm.Place(*worm.Next, 10, 0);
+    worm.Place(worm, 0, 0);
+    EXPECT_EQ(PositionsOf(worm), (std::vector<Position>{{0, 0}, {10, 0}, {5, 0}}));
+    EXPECT_FALSE(worm.Covers(0, 0));
+    EXPECT_TRUE(worm.Covers(5, 0));
+    EXPECT_TRUE(worm.Covers(10, 0));
+    EXPECT_EQ(worm.CoveredSquares(), 2);
+    EXPECT_FALSE(worm.HitsItself());
+}
+
 namespace {
+
 // Lets the next `allowed` global allocations succeed and makes the one after throw.
 int allocationsLeft = -1;
-} // namespace
 
-// The replacements pair malloc with free, as they must. Inlined into their callers, GCC would
-// see a delete given what malloc returned, or free given what operator new returned, and warn.
-[[gnu::noinline]] void* operator new(std::size_t size) {
+void* Allocate(std::size_t size) {
     if (allocationsLeft == 0) {
         allocationsLeft = -1;
         throw std::bad_alloc();
@@ -225,10 +241,48 @@ int allocationsLeft = -1;
     }
     throw std::bad_alloc();
 }
+
+void* AllocateOrNull(std::size_t size) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// Every form is replaced, the nothrow ones that GoogleTest uses too, so that whatever any of them
+// allocates one of them frees: malloc paired with free. Inlined into their callers, GCC would
+// see a delete given what malloc returned, or free given what operator new returned, and warn.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(size);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(size);
+}
 [[gnu::noinline]] void operator delete(void* memory) noexcept {
     std::free(memory);
 }
+[[gnu::noinline]] void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
 
