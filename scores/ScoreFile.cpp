@@ -2,13 +2,18 @@
 
 #include "scores/ScoreFormat.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,6 +28,7 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() { Reset(-1); }
     int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
     void Reset(int fd) {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -83,56 +89,85 @@ void PushNames(std::string_view path, std::vector<std::string>& names) {
     }
 }
 
-// Whether the link `name` in `directory` may be followed: only where nobody else could have
-// planted it, that is in a directory of the user's or the superuser's that nobody else may write,
-// or when the user or the superuser owns the link. Anyone else's may lead a save to another file
-// the user may write (the kernel's protected_symlinks covers sticky directories alone).
-bool MayFollow(int directory, const struct stat& link) {
-    const auto trusted = [](uid_t owner) { return owner == ::geteuid() || owner == 0; };
+// Whether links in `directory` may be followed: only where nobody but the user and the superuser
+// may write it, since whoever may write it may move any name in it, the user's own links too.
+bool MayFollowIn(int directory) {
     struct stat holder {};
-    return trusted(link.st_uid) || (::fstat(directory, &holder) == 0 && trusted(holder.st_uid) &&
-                                    (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0);
+    return ::fstat(directory, &holder) == 0 &&
+           (holder.st_uid == ::geteuid() || holder.st_uid == 0) &&
+           (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The directory that holds the file `path` names, open, and the file's name in it. The path is
-// walked one name at a time from a directory already open, never looked up again, and a link on
-// the way is followed only where MayFollow allows: so everything after works on what was checked.
-// False when a link is refused, links loop, or a directory on the way cannot be opened.
-bool Locate(const char* path, Descriptor& directory, std::string& name) {
+// The target of the link open at `link`, read from that descriptor and not by its name.
+bool ReadLink(int link, std::string& target) {
+    target.assign(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(link, "", target.data(), target.size());
+    if (length <= 0 || length >= PATH_MAX) {
+        return false;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    return true;
+}
+
+enum class Found {
+    File,         // opened
+    Missing,      // no file of that name: it may be made
+    Failed,       // errno says why
+    UntrustedLink // a link where others may write, which is never followed
+};
+
+// The kernel's own limit on links followed in one lookup.
+constexpr int MaxLinks = 40;
+
+// Opens the file `path` names with `flags`, and the directory that holds it, whose name for it is
+// `name`. Each name is opened once, never followed, and judged on that descriptor: a link is read
+// from it and followed only where MayFollowIn allows, a directory is walked on from it.
+Found Locate(const char* path, int flags, Descriptor& directory, std::string& name,
+             Descriptor& file) {
     std::vector<std::string> names;
     PushNames(path, names);
     directory.Reset(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    // The kernel's own limit on links followed in one lookup.
     int links = 0;
     while (directory.Get() >= 0 && !names.empty()) {
         name = std::move(names.back());
         names.pop_back();
-        struct stat entry {};
-        if (::fstatat(directory.Get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-            // A missing last name is a file still to be made.
-            return names.empty() && errno == ENOENT;
+        if (names.empty()) {
+            // The file itself, opened as the caller needs it; only a link fails with ELOOP.
+            file.Reset(::openat(directory.Get(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
+            if (file.Get() >= 0) {
+                return Found::File;
+            }
+            if (errno != ELOOP) {
+                return errno == ENOENT ? Found::Missing : Found::Failed;
+            }
         }
-        if (S_ISLNK(entry.st_mode)) {
-            std::string target(PATH_MAX, '\0');
-            const ssize_t length =
-                ::readlinkat(directory.Get(), name.c_str(), target.data(), target.size());
-            if (++links > 40 || !MayFollow(directory.Get(), entry) || length <= 0 ||
-                length >= PATH_MAX) {
-                return false;
-            }
-            target.resize(static_cast<std::size_t>(length));
-            PushNames(target, names);
-            if (target[0] == '/') {
-                directory.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            }
-        } else if (!names.empty()) {
-            directory.Reset(::openat(directory.Get(), name.c_str(),
-                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        } else {
-            return true;
+        Descriptor entry(::openat(directory.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status {};
+        if (entry.Get() < 0 || ::fstat(entry.Get(), &status) != 0) {
+            return Found::Failed;
+        }
+        if (S_ISDIR(status.st_mode) && !names.empty()) {
+            directory.Reset(entry.Release());
+            continue;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            errno = ENOTDIR;
+            return Found::Failed;
+        }
+        if (!MayFollowIn(directory.Get())) {
+            return Found::UntrustedLink;
+        }
+        std::string target;
+        if (++links > MaxLinks || !ReadLink(entry.Get(), target)) {
+            errno = ELOOP;
+            return Found::Failed;
+        }
+        PushNames(target, names);
+        if (target[0] == '/') {
+            directory.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         }
     }
-    return false;
+    return Found::Failed;
 }
 
 // Makes a change of the directory's names last: a rename or a new name survives a power cut.
@@ -207,7 +242,8 @@ enum class Replaced {
 
 // Writes `text` to a new file of ours in `directory` and renames it over the file `name` there,
 // whose status is `old`. The new file has no name until it is whole, so a save that fails or is
-// killed before then leaves nothing behind; only the name it then gets is ever removed.
+// killed before then leaves nothing behind; one killed before the rename leaves the name it got,
+// which the next save removes.
 Replaced ReplaceWithNewFile(int directory, const std::string& name, std::string_view text,
                             const struct stat& old) {
     const Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
@@ -237,20 +273,53 @@ Replaced ReplaceWithNewFile(int directory, const std::string& name, std::string_
     return SyncDirectory(directory) ? Replaced::Saved : Replaced::NotWritten;
 }
 
+// Removes what saves killed before their rename left: "<name>.new-<pid>" of a process that no
+// longer runs, a regular file of the user's with no other name. Nothing else is ever removed.
+void RemoveLeftovers(int directory, const std::string& name) {
+    const int readable = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const entries = readable >= 0 ? ::fdopendir(readable) : nullptr;
+    if (entries == nullptr) {
+        Descriptor unused(readable);
+        return;
+    }
+    const std::string prefix = name + ".new-";
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view leftover(entry->d_name);
+        const std::string_view digits = leftover.substr(std::min(prefix.size(), leftover.size()));
+        pid_t pid = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        // The name must be the one the save made, digit for digit: "+1" or "01" is a copy.
+        if (!leftover.starts_with(prefix) || error != std::errc() || pid <= 0 ||
+            digits != std::to_string(pid) || pid == ::getpid() || ::kill(pid, 0) == 0 ||
+            errno != ESRCH) {
+            continue;
+        }
+        struct stat status {};
+        if (::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1) {
+            [[maybe_unused]] const int removed = ::unlinkat(directory, entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
+}
+
 } // namespace
 
 ScoreFileState ReadScoreFile(const char* path, std::string& text) {
     text.clear();
     Descriptor directory;
     std::string name;
-    if (!Locate(path, directory, name)) {
-        return ScoreFileState::Untouchable;
-    }
+    Descriptor fd;
     // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
-    const Descriptor fd(
-        ::openat(directory.Get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        return errno == ENOENT ? ScoreFileState::Missing : ScoreFileState::Untouchable;
+    switch (Locate(path, O_RDONLY | O_NONBLOCK, directory, name, fd)) {
+    case Found::Missing:
+        return ScoreFileState::Missing;
+    case Found::Failed:
+    case Found::UntrustedLink:
+        return ScoreFileState::Untouchable;
+    case Found::File:
+        break;
     }
     struct stat status {};
     if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -263,18 +332,11 @@ ScoreFileState ReadScoreFile(const char* path, std::string& text) {
 bool WriteScoreFile(const char* path, std::string_view text) {
     Descriptor directory;
     std::string name;
-    if (!Locate(path, directory, name)) {
-        return false;
-    }
+    Descriptor fd;
     // Opening for writing tells whether we may write it at all; a device or FIFO is never
-    // replaced by a plain file, whatever the directory allows. O_NOFOLLOW: a link put in place
-    // since it was checked is not followed.
-    const Descriptor fd(
-        ::openat(directory.Get(), name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.Get() < 0 && errno != ENOENT) {
-        return false;
-    }
-    if (fd.Get() < 0) {
+    // replaced by a plain file, whatever the directory allows.
+    const Found found = Locate(path, O_WRONLY | O_NONBLOCK, directory, name, fd);
+    if (found == Found::Missing) {
         // A new file: O_EXCL takes no name from a file that appeared meanwhile. Empty, it reads
         // as the empty table that no file means, so it may be written as any other in place.
         const Descriptor made(::openat(directory.Get(), name.c_str(),
@@ -283,9 +345,10 @@ bool WriteScoreFile(const char* path, std::string_view text) {
                RewriteInPlace(made.Get(), 0, text) && SyncDirectory(directory.Get());
     }
     struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (found != Found::File || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
+    RemoveLeftovers(directory.Get(), name);
     if (IsPlain(fd.Get(), status)) {
         // A rename survives a power cut that an overwrite may not.
         switch (ReplaceWithNewFile(directory.Get(), name, text, status)) {
@@ -298,4 +361,32 @@ bool WriteScoreFile(const char* path, std::string_view text) {
         }
     }
     return RewriteInPlace(fd.Get(), status.st_size, text);
+}
+
+std::string ScoreFileProblem(const char* path) {
+    Descriptor directory;
+    std::string name;
+    Descriptor fd;
+    const std::string file = "the score file ";
+    // Opened for reading and writing, and not written: what the game needs of it.
+    switch (Locate(path, O_RDWR | O_NONBLOCK, directory, name, fd)) {
+    case Found::File: {
+        struct stat status {};
+        return ::fstat(fd.Get(), &status) == 0 && S_ISREG(status.st_mode)
+                   ? std::string()
+                   : file + "is not a plain file";
+    }
+    case Found::Missing:
+        // The table saved at start-up made no file: the folder is what refused it.
+        return ::faccessat(directory.Get(), ".", W_OK, AT_EACCESS) != 0
+                   ? file + "cannot be made: its folder cannot be written (" +
+                         std::strerror(errno) + ")"
+                   : file + "could not be made";
+    case Found::UntrustedLink:
+        return file + "is a link in a folder that other users may write, and the game follows "
+                      "no such link";
+    case Found::Failed:
+        break;
+    }
+    return file + "cannot be opened (" + std::strerror(errno) + ")";
 }
