@@ -13,9 +13,9 @@ enum class ScoreFileState {
     Untouchable // unreadable or not a regular file: never to be written in this run
 };
 
-// Both follow a symbolic link on the way to the file only where nobody else could have planted it:
-// in a directory of the user's or the superuser's that nobody else may write, or when the user or
-// the superuser owns the link. A file behind any other link counts as untouchable.
+// All three follow a symbolic link on the way to the file only in a directory of the user's or the
+// superuser's that nobody else may write: elsewhere others may move any link, the user's own too.
+// A file behind any other link counts as untouchable.
 
 // Reads the file at `path` into `text`.
 ScoreFileState ReadScoreFile(const char* path, std::string& text);
@@ -23,6 +23,11 @@ ScoreFileState ReadScoreFile(const char* path, std::string& text);
 // Replaces the contents of the file at `path` with `text`. A new file gets mode 0600; an existing
 // one keeps its mode, owner, group, links, ACL and extended attributes. A file that is not a
 // regular file, or that may not be written, is left alone. On failure the old file stays as it
-// was, and nothing but the save's own new file is ever removed. Returns whether the text was
-// written and synced.
+// was. Nothing is ever removed but the new file of a save, this one's or one that was killed before
+// its rename ("<file>.new-<pid>", of a process gone, a regular file of the user's with one name).
+// Returns whether the text was written and synced.
 bool WriteScoreFile(const char* path, std::string_view text);
+
+// Why the file at `path` could not be kept, in plain words, or an empty text when it can be read
+// and written. Opens the file but writes nothing.
+std::string ScoreFileProblem(const char* path);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+
+#include <unistd.h>
 
 class EndToEndTest : public QObject {
     Q_OBJECT
@@ -166,6 +169,30 @@ class EndToEndTest : public QObject {
             },
             timeoutMs);
         return head;
+    }
+
+    // The desktop's way in: the launcher, made from its template for the built program, started
+    // with no terminal and no HOME in `dir`, with TMPDIR set to `temporary`.
+    bool StartFromTheMenu(const QTemporaryDir& scratch, const QString& dir,
+                          const QString& temporary) {
+        QFile in(QFileInfo(TRELVIX_DESKTOP_ENTRY).dir().filePath("trelvix-launcher.in"));
+        QFile out(scratch.filePath("launcher"));
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(in.readAll().replace("@TRELVIX_BINARY@", TRELVIX_BINARY)) <= 0) {
+            return false;
+        }
+        out.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.insert("TMPDIR", temporary);
+        for (const char* name : {"QT_QPA_PLATFORM", "HOME", "XDG_DATA_HOME"}) {
+            env.remove(name);
+        }
+        game_.setProcessEnvironment(env);
+        game_.setWorkingDirectory(dir);
+        game_.setStandardInputFile(QProcess::nullDevice());
+        game_.start("setsid", {"sh", out.fileName()});
+        return game_.waitForStarted();
     }
 
 private Q_SLOTS:
@@ -371,6 +398,41 @@ private Q_SLOTS:
         QFile scores(dir.filePath("scores.dat"));
         QVERIFY(scores.open(QIODevice::ReadOnly));
         QCOMPARE(scores.readAll(), QByteArray("0\r\n"));
+    }
+
+    // As from the desktop entry, with no HOME: the game keeps its table in the user's own folder
+    // under TMPDIR and starts there again; where no place can keep it, a window says so first.
+    void theLauncherKeepsTheTableOrSaysWhy() {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QDir root(scratch.path());
+        QVERIFY(root.mkdir("tmp") && root.mkdir("shared"));
+        const QString own = root.filePath("tmp/trelvix-" + QString::number(::geteuid()));
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(StartFromTheMenu(scratch, scratch.path(), root.filePath("tmp")));
+            const QString id = WaitForTitle("Trelvix", true, 10000);
+            QVERIFY2(!id.isEmpty(), "the main window did not appear");
+            QVERIFY2(ExitThroughTheMenu(id), "the program did not end after Exit");
+            // Qt may make a runtime folder there too, where the session names none.
+            QCOMPARE(QDir(root.filePath("tmp")).entryList({"trelvix*"}, QDir::AllEntries),
+                     QStringList{QFileInfo(own).fileName()});
+            QFile table(own + "/scores.dat");
+            QVERIFY(table.open(QIODevice::ReadOnly));
+            QCOMPARE(table.readAll(), QByteArray("0\r\n"));
+        }
+
+        // Nothing can keep it: TMPDIR is no directory, and in the folder it starts in, which its
+        // group may write, scores.dat is a link that is never followed there.
+        const QString shared = root.filePath("shared");
+        QVERIFY(QFile::link("../table.dat", shared + "/scores.dat"));
+        QVERIFY(QFile::setPermissions(shared, QFile::permissions(shared) | QFile::WriteGroup));
+        QVERIFY(StartFromTheMenu(scratch, shared, scratch.filePath("launcher")));
+        const QString box = WaitForTitle("Trelvix v1.0", true, 10000);
+        QVERIFY2(!box.isEmpty(), "no window said that the scores cannot be kept");
+        QVERIFY2(WaitForTitle("Trelvix", false, 100) == "gone", "the game played before the box");
+        PressKeys(box, {"Return"});
+        QVERIFY2(ExitThroughTheMenu(WaitForTitle("Trelvix", true, 10000)), "no game after the box");
+        QVERIFY(!QFile::exists(root.filePath("table.dat")));
     }
 };
 

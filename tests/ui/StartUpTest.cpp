@@ -10,6 +10,8 @@
 
 #include "UiTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenuBar>
@@ -165,6 +167,85 @@ private Q_SLOTS:
             QCOMPARE(references[i] != nullptr, i < failing);
         }
         QVERIFY(Application->MainForm() == nullptr || !Application->MainForm()->isVisible());
+    }
+
+    // Started by the launcher (its note set, even empty) where the table cannot be kept, the game
+    // says so in one window, with the folder and the reason, and plays on; started by hand, it
+    // keeps its silence.
+    void aTableThatCannotBeKeptIsToldOnceFromTheLauncher_data() {
+        QTest::addColumn<bool>("launched");
+        QTest::addColumn<QString>("note"); // the launcher's, as it hands it over
+        QTest::addColumn<int>("kind"); // 0 a plain table, 1 a link in an open folder, 2 a folder
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a link in a folder others may write, from the launcher")
+            << true << "" << 1 << "is a link in a folder that other users may write";
+        QTest::newRow("a folder in its place, with the launcher's note as plain text")
+            << true << "neither <b>HOME</b> nor XDG_DATA_HOME names a directory" << 2
+            << ".\n\nYour data folder was not used: neither <b>HOME</b> nor XDG_DATA_HOME names "
+               "a directory.\n\n";
+        QTest::newRow("a link in a folder others may write, by hand") << false << "" << 1 << "";
+        QTest::newRow("a plain table, from the launcher") << true << "" << 0 << "";
+    }
+
+    void aTableThatCannotBeKeptIsToldOnceFromTheLauncher() {
+        QFETCH(bool, launched);
+        QFETCH(QString, note);
+        QFETCH(int, kind);
+        QFETCH(QString, words);
+        const QByteArray table = "1\r\nBo\r\n10\r\n";
+        QVERIFY(WriteFile(kind == 1 ? "table.dat" : "scores.dat", table));
+        if (kind == 1) {
+            QVERIFY(QFile::link("table.dat", "scores.dat"));
+            QVERIFY(QFile::setPermissions(".", QFile::permissions(".") | QFile::WriteGroup));
+        } else if (kind == 2) {
+            QVERIFY(QFile::remove("scores.dat") && QDir::current().mkdir("scores.dat"));
+        }
+        if (launched) {
+            qputenv("TRELVIX_LAUNCHER_NOTE", note.toLocal8Bit());
+        }
+        int boxes = 0;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        // The main window in the box's place ends the run at once, so a missing box fails fast.
+        const auto answer = [&](QWidget* window) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                ++boxes;
+                text = box->text();
+                format = box->textFormat();
+                box->accept();
+            } else {
+                window->close();
+            }
+        };
+        DialogAnswers answers;
+        if (!words.isEmpty()) {
+            answers.Then(
+                "the box",
+                [](QWidget* window) {
+                    return qobject_cast<QMessageBox*>(window) != nullptr ||
+                           qobject_cast<TWormForm*>(window) != nullptr;
+                },
+                answer);
+        }
+        answers.Then<TWormForm>(answer);
+        QCOMPARE(RunTrelvix(*Application), 0);
+        qunsetenv("TRELVIX_LAUNCHER_NOTE");
+
+        QCOMPARE(boxes, words.isEmpty() ? 0 : 1);
+        if (boxes != 0) {
+            QVERIFY2(text.startsWith("Trelvix cannot keep the high scores in the folder\n" +
+                                     QDir::currentPath() + "\nbecause the score file "),
+                     qPrintable(text));
+            QVERIFY2(text.contains(words), qPrintable(text));
+            QVERIFY2(text.endsWith("the scores of this session will be lost when the game closes."),
+                     qPrintable(text));
+            QCOMPARE(format, Qt::PlainText);
+        }
+        // Whatever was said, the table behind the link and beside the folder is as it was.
+        QCOMPARE(ReadFile(kind == 1   ? "table.dat"
+                          : kind == 0 ? "scores.dat"
+                                      : "none"),
+                 kind == 2 ? QByteArray() : table);
     }
 
     void closingDuringAGameOffersNothingAndWritesNothing() {

@@ -1,5 +1,5 @@
 // Saves killed at random moments, on each of the three ways a save can go: the file always reads
-// as one whole table, the old or the new, and nothing beside it is removed.
+// as one whole table, the old or the new, and the next save removes what the killed one left.
 
 #include "scores/HighScore.h"
 #include "scores/ScoreFormat.h"
@@ -110,7 +110,6 @@ TEST_P(KilledSaves, LeaveOneWholeTable) {
     int keptNew = 0;
     int withATail = 0;
     int leftTemporaryFile = 0;
-    int entries = entriesBefore;
     for (int kill = 0; kill < Kills; ++kill) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -138,16 +137,16 @@ TEST_P(KilledSaves, LeaveOneWholeTable) {
         ++(data == oldTable ? keptOld : keptNew);
         withATail += data != text;
 
-        // A save killed before its rename leaves its new file, which no later save
-        // may remove on a guess at its name.
+        // A save killed before its rename leaves its new file, and only that, which the next
+        // save removes.
         const int now = CountEntries();
-        ASSERT_GE(now, entries) << "a file was removed after kill " << kill;
-        leftTemporaryFile += now > entries;
-        entries = now;
+        ASSERT_GE(now, entriesBefore) << "a file was removed after kill " << kill;
+        ASSERT_LE(now, entriesBefore + 1) << "after kill " << kill;
+        leftTemporaryFile += now > entriesBefore;
 
         tables.Save();
         ASSERT_EQ(ReadBytes(File), oldTable) << "the save after kill " << kill;
-        ASSERT_EQ(CountEntries(), entries) << "after the save that followed kill " << kill;
+        ASSERT_EQ(CountEntries(), entriesBefore) << "after the save that followed kill " << kill;
     }
     ::chmod(".", 0755);
     if (path != SavePath::Atomic) {

@@ -65,8 +65,9 @@ TEST_F(ScoreFileTest, UnreadableFileGivesAnEmptyTableAndIsNeverWritten) {
 // A save goes through a link to its target, wherever that lies, and the link stays a link.
 struct LinkCase {
     const char* name;
-    const char* target; // relative to the link in the test directory
+    const char* target; // relative to the test directory
     bool exists;
+    bool absolute; // the link names its target by an absolute path
 };
 
 void PrintTo(const LinkCase& c, std::ostream* out) {
@@ -82,7 +83,9 @@ TEST_P(LinkedScoreFile, IsSavedThroughTheLink) {
         WriteBytes(c.target, ExampleTable);
         ASSERT_EQ(::chmod(c.target, 0640), 0);
     }
-    ASSERT_EQ(::symlink(c.target, File), 0);
+    const std::string target =
+        c.absolute ? QDir::current().absoluteFilePath(c.target).toStdString() : c.target;
+    ASSERT_EQ(::symlink(target.c_str(), File), 0);
 
     HighScore table(File, Dialogs);
     EXPECT_EQ(table.Count, c.exists ? 2 : 0);
@@ -100,13 +103,35 @@ TEST_P(LinkedScoreFile, IsSavedThroughTheLink) {
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkedScoreFile,
                          ::testing::Values(
-                             // name, target, exists
-                             LinkCase{"SameDirectory", "real.dat", true},
-                             LinkCase{"OtherDirectory", "elsewhere/real.dat", true},
-                             LinkCase{"Dangling", "elsewhere/new.dat", false}),
+                             // name, target, exists, absolute
+                             LinkCase{"SameDirectory", "real.dat", true, false},
+                             LinkCase{"OtherDirectory", "elsewhere/real.dat", true, false},
+                             LinkCase{"Dangling", "elsewhere/new.dat", false, false},
+                             LinkCase{"AbsolutePath", "elsewhere/real.dat", true, true}),
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Links in a loop end the walk at the kernel's limit: start-up must not hang on them, and nothing
+// is read, written or made.
+TEST_F(ScoreFileTest, LinksInALoopAreNeitherReadNorWritten) {
+    ASSERT_EQ(::symlink("a", File), 0);
+    ASSERT_EQ(::symlink("b", "a"), 0);
+    ASSERT_EQ(::symlink("a", "b"), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(3);
+        LoadChangeAndSave(File);
+        const HighScore table(File, Dialogs);
+        ::_exit(table.Count == 0 && !table.Writable ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "loading or saving did not finish";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the table was taken as readable";
+    EXPECT_EQ(QFileInfo("a").symLinkTarget(), QDir::current().absoluteFilePath("b"));
+    EXPECT_EQ(Entries(), "a b scores.dat");
+}
 
 // A device must stay a device. The superuser may replace anything in /dev, so for it the link
 // points to a null device of the test's own.

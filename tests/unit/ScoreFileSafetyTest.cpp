@@ -241,9 +241,9 @@ TEST_F(ScoreFileTest, GroupIsKeptInASetGroupIdDirectory) {
     EXPECT_EQ(StatusOf("shared/scores.dat").st_gid, 0u);
 }
 
-// A link is followed only where nobody else could have planted it: in a folder of the player's or
-// the superuser's that nobody else may write, or when the player or the superuser owns the link.
-// A link refused is neither read through nor written through, and a dangling one creates nothing.
+// A link is followed only in a folder of the player's or the superuser's that nobody else may
+// write: where others may write, they may move any name, the player's own links too. A link refused
+// is neither read through nor written through, and a dangling one creates nothing.
 struct PlantedCase {
     const char* name;
     mode_t directory;
@@ -296,15 +296,29 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedCase{"OthersInAGroupWritableDirectory", 0775, 0, Nobody, true, false},
         PlantedCase{"OthersInAStickyWorldWritableDirectory", 01777, 0, Nobody, true, false},
         PlantedCase{"OthersInADirectoryOnlyThePlayerWrites", 0755, 0, Nobody, true, true},
-        PlantedCase{"SuperusersInAGroupWritableDirectory", 0775, 0, 0, true, true},
+        PlantedCase{"PlayersOwnInAGroupWritableDirectory", 0775, 0, 0, true, false},
+        PlantedCase{"PlayersOwnInAStickyWorldWritableDirectory", 01777, 0, 0, true, false},
         PlantedCase{"OthersInTheirOwnDirectory", 0755, Nobody, Nobody, true, false},
         PlantedCase{"DanglingInTheirOwnDirectory", 0755, Nobody, Nobody, false, false}),
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
 
 // A user who shares a group with the player, and so may write the player's 0775 folder, swaps
-// scores.dat with a link to another file of the player's, again and again, while the player saves:
-// a save that looked a name up twice wrote through the link it found the second time.
-TEST_F(ScoreFileTest, SwappingInALinkDuringSavesNeverReachesAnotherFile) {
+// scores.dat with a link of theirs to another file of the player's, again and again, while the
+// player saves: a save that looked a name up twice wrote through the link it found the second
+// time. What stands at the name is the player's table, or the player's own link to it.
+struct SwapCase {
+    const char* name;
+    bool playersLink;
+};
+
+void PrintTo(const SwapCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SwappedName : public ScoreFileTest, public ::testing::WithParamInterface<SwapCase> {};
+
+TEST_P(SwappedName, NeverLeadsASaveToAnotherFile) {
+    const bool playersLink = GetParam().playersLink;
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only the superuser can play the player and another user at once";
     }
@@ -326,9 +340,15 @@ TEST_F(ScoreFileTest, SwappingInALinkDuringSavesNeverReachesAnotherFile) {
     WriteBytes("private/authorized_keys", secret);
     ASSERT_EQ(::chown("private/authorized_keys", Nobody, Group), 0);
     ASSERT_EQ(::chmod("private/authorized_keys", 0600), 0);
-    WriteBytes("shared/scores.dat", ExampleTable);
-    ASSERT_EQ(::chown("shared/scores.dat", Nobody, Group), 0);
-    ASSERT_EQ(::chmod("shared/scores.dat", 0644), 0);
+    const char* const table = playersLink ? "private/scores.dat" : "shared/scores.dat";
+    WriteBytes(table, ExampleTable);
+    ASSERT_EQ(::chown(table, Nobody, Group), 0);
+    ASSERT_EQ(::chmod(table, 0644), 0);
+    if (playersLink) {
+        const std::string own = QDir::current().absoluteFilePath(table).toStdString();
+        ASSERT_EQ(::symlink(own.c_str(), "shared/scores.dat"), 0);
+        ASSERT_EQ(::lchown("shared/scores.dat", Nobody, Group), 0);
+    }
     const std::string target =
         QDir::current().absoluteFilePath("private/authorized_keys").toStdString();
     ASSERT_EQ(::symlink(target.c_str(), "shared/evil"), 0);
@@ -387,10 +407,98 @@ TEST_F(ScoreFileTest, SwappingInALinkDuringSavesNeverReachesAnotherFile) {
     EXPECT_EQ(ReadBytes("private/authorized_keys"), secret);
     EXPECT_EQ(ModeOf("private/authorized_keys"), 0600u);
     EXPECT_EQ(StatusOf("private/authorized_keys").st_uid, Nobody);
-    // Saves refused while the link stood at the name prove nothing: the rest went through.
-    EXPECT_GT(written, 0);
-    std::printf("%d of %d saves written while the names were swapped\n", written, Saves);
+    if (playersLink) {
+        // Neither link is followed in a folder others may write, the player's own neither.
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(ReadBytes(table), ExampleTable);
+    } else {
+        // Saves refused while the link stood at the name prove nothing: the rest went through.
+        EXPECT_GT(written, 0);
+    }
+    std::printf("%s: %d of %d saves written while the names were swapped\n", GetParam().name,
+                written, Saves);
 }
+
+INSTANTIATE_TEST_SUITE_P(Swaps, SwappedName,
+                         ::testing::Values(SwapCase{"PlayersTable", false},
+                                           SwapCase{"PlayersOwnLink", true}),
+                         [](const ::testing::TestParamInfo<SwapCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A save killed before its rename leaves its new file, "scores.dat.new-<pid>", beside the table:
+// the next save removes it, and nothing else, however like it its name or its kind.
+enum class Leftover { Regular, StillRunning, OtherUsers, Link, Directory, SecondName, LeadingZero };
+
+struct LeftoverCase {
+    const char* name;
+    Leftover kind;
+    bool removed;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LeftoverBeside : public ScoreFileTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverBeside, IsRemovedOnlyWhenASaveOfAProcessGoneLeftIt) {
+    const LeftoverCase& c = GetParam();
+    if (c.kind == Leftover::OtherUsers && ::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can make a file of another user's";
+    }
+    WriteBytes(File, ExampleTable);
+    const pid_t process = ::fork();
+    ASSERT_GE(process, 0);
+    if (process == 0) {
+        ::alarm(30);
+        ::pause();
+        ::_exit(0);
+    }
+    if (c.kind != Leftover::StillRunning) {
+        ::kill(process, SIGKILL);
+        ::waitpid(process, nullptr, 0);
+    }
+    const std::string leftover = std::string(File) + ".new-" +
+                                 (c.kind == Leftover::LeadingZero ? "0" : "") +
+                                 std::to_string(process);
+    if (c.kind == Leftover::Link) {
+        ASSERT_EQ(::symlink("copy.dat", leftover.c_str()), 0);
+    } else if (c.kind == Leftover::Directory) {
+        ASSERT_EQ(::mkdir(leftover.c_str(), 0700), 0);
+    } else {
+        WriteBytes(leftover.c_str(), ChangedTable);
+    }
+    if (c.kind == Leftover::OtherUsers) {
+        ASSERT_EQ(::chown(leftover.c_str(), Nobody, Nobody), 0);
+    }
+    if (c.kind == Leftover::SecondName) {
+        ASSERT_EQ(::link(leftover.c_str(), "copy.dat"), 0);
+    }
+
+    LoadChangeAndSave(File);
+    if (c.kind == Leftover::StillRunning) {
+        ::kill(process, SIGKILL);
+        ::waitpid(process, nullptr, 0);
+    }
+    EXPECT_EQ(ReadBytes(File), ChangedTable);
+    struct stat status {};
+    EXPECT_EQ(::lstat(leftover.c_str(), &status) != 0, c.removed) << Entries();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LeftoverBeside,
+                         ::testing::Values(
+                             // name, what stands at the name, removed
+                             LeftoverCase{"OfASaveWhoseProcessIsGone", Leftover::Regular, true},
+                             LeftoverCase{"OfAProcessStillRunning", Leftover::StillRunning, false},
+                             LeftoverCase{"OfAnotherUser", Leftover::OtherUsers, false},
+                             LeftoverCase{"ALink", Leftover::Link, false},
+                             LeftoverCase{"ADirectory", Leftover::Directory, false},
+                             LeftoverCase{"AFileWithASecondName", Leftover::SecondName, false},
+                             LeftoverCase{"ANumberWrittenOtherwise", Leftover::LeadingZero, false}),
+                         [](const ::testing::TestParamInfo<LeftoverCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The player's copies beside the file, under any name, even one like a save's temporary file,
 // are never touched: no rule on names can tell them from what a killed save left.
