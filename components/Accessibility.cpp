@@ -1,6 +1,8 @@
 #include "components/Accessibility.h"
 
+#include "components/HeadedListAccessible.h"
 #include "components/TDialogForm.h"
+#include "components/TListBox.h"
 #include "components/TStatusBar.h"
 
 #include <QAccessibleWidget>
@@ -250,7 +252,7 @@ public:
     }
 };
 
-// The status line keeps its name; its text is its description and can be read as text.
+// The status line keeps its name; its text, in words, is its description and can be read as text.
 class StatusLineAccessible : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit StatusLineAccessible(QWidget* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
@@ -271,7 +273,7 @@ public:
     using ReadOnlyText::text;
 
 protected:
-    QString Shown() const override { return static_cast<TStatusBar*>(widget())->SimpleText(); }
+    QString Shown() const override { return static_cast<TStatusBar*>(widget())->SpokenText(); }
 };
 
 // The static text of a dialog as a sighted player reads it: its labels from the top down, a line
@@ -359,6 +361,9 @@ QAccessibleInterface* ComponentAccessible(const QString& className, QObject* obj
         QAccessibleInterface* own = QtOwnAccessible(object);
         return own != nullptr ? new EditAccessible(own) : nullptr;
     }
+    if (className == QLatin1String("TListBox")) {
+        return NewHeadedListAccessible(static_cast<TListBox*>(widget));
+    }
     if (className == QLatin1String("TStatusBar")) {
         return new StatusLineAccessible(widget);
     }
@@ -391,16 +396,24 @@ TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void TAnnouncer::Announce(const QString& message) {
+void TAnnouncer::Announce(const QString& message, std::function<bool()> wanted) {
     if (pending_.isEmpty()) {
         QMetaObject::invokeMethod(this, &TAnnouncer::Send, Qt::QueuedConnection);
     }
-    pending_.append(message);
+    pending_.append({message, std::move(wanted)});
 }
 
 void TAnnouncer::Send() {
-    message_ = pending_.join(QStringLiteral(". "));
-    pending_.clear();
+    QStringList messages;
+    for (const auto& [message, wanted] : std::exchange(pending_, {})) {
+        if (!wanted || wanted()) {
+            messages.append(message);
+        }
+    }
+    if (messages.isEmpty()) {
+        return;
+    }
+    message_ = messages.join(QStringLiteral(". "));
     // Orca and other readers speak a notification when it starts showing, and read its name
     // then; one event per message, no separate name change.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);

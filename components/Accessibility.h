@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 // Gives our components their accessible roles and texts (board, panel, status line, dialogs,
 // announcements), and every edit box and label a text interface that answers a screen reader's
 // queries at the end of the text at once. Every component that needs it calls this from its
@@ -21,11 +24,13 @@ public:
     explicit TAnnouncer(QWidget* parent = nullptr);
 
     QString Message() const { return message_; }
-    void Announce(const QString& message);
+    // `wanted`, where given, is asked when the message would go out: a message no longer
+    // wanted then is dropped.
+    void Announce(const QString& message, std::function<bool()> wanted = {});
 
 private:
     void Send();
 
     QString message_;
-    QStringList pending_;
+    QList<std::pair<QString, std::function<bool()>>> pending_;
 };

@@ -8,16 +8,25 @@ TScoreDialog::TScoreDialog(QWidget* parent) : TDialogForm(parent) {
     setupUi(this);
     connect(ClearList, &QAbstractButton::clicked, this, &TScoreDialog::ClearListClick);
     FinishForm();
+    ListBox->setHeaderRows(HeaderLines);
     Announcements = new TAnnouncer(this);
+}
+
+bool TScoreDialog::event(QEvent* event) {
+    // The new entry is said once the dialog is in front: said before, a reader reads the
+    // dialog's title with it, and then again as the dialog comes to the front.
+    if (event->type() == QEvent::WindowActivate && !newEntry_.isEmpty()) {
+        Announcements->Announce(newEntry_);
+        newEntry_.clear();
+    }
+    return TDialogForm::event(event);
 }
 
 void TScoreDialog::StartList() {
     ListBox->clear();
     ListBox->addItem(QString::fromLatin1(ScoreListHeader));
-    // Still a row of the list (Qt's item view numbers its rows as the model does), but heard as
-    // what it is.
-    ListBox->item(0)->setData(Qt::AccessibleTextRole, QStringLiteral("Columns: Pos, Name, Score"));
     ListBox->addItem(QString());
+    newEntry_.clear();
 }
 
 void TScoreDialog::ClearListClick() {
@@ -36,7 +45,7 @@ void TScoreDialog::NameNewEntry() {
             spoken.chop(1);
             spoken += QStringLiteral(", new entry");
             line->setData(Qt::AccessibleTextRole, spoken);
-            Announcements->Announce(spoken);
+            newEntry_ = spoken;
         }
     }
 }
