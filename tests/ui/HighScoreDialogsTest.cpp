@@ -538,7 +538,7 @@ private Q_SLOTS:
             Press(ScoreDialog, Qt::Key_Return);
         };
         AddScore(*table, 250);
-        QCOMPARE(spoken, QStringList({"Columns: Pos, Name, Score", "", "1, P0, 300",
+        QCOMPARE(spoken, QStringList({"Pos, Name, Score", "", "1, P0, 300",
                                       "2, New, 250, new entry", "3, P1, 200"}));
         QVERIFY(ListLines()[3].endsWith("250*"));
         QCOMPARE(heard, QString("2, New, 250, new entry"));
