@@ -12,21 +12,11 @@ TScoreDialog::TScoreDialog(QWidget* parent) : TDialogForm(parent) {
     Announcements = new TAnnouncer(this);
 }
 
-bool TScoreDialog::event(QEvent* event) {
-    // The new entry is said once the dialog is in front: said before, a reader reads the
-    // dialog's title with it, and then again as the dialog comes to the front.
-    if (event->type() == QEvent::WindowActivate && !newEntry_.isEmpty()) {
-        Announcements->Announce(newEntry_);
-        newEntry_.clear();
-    }
-    return TDialogForm::event(event);
-}
-
 void TScoreDialog::StartList() {
     ListBox->clear();
     ListBox->addItem(QString::fromLatin1(ScoreListHeader));
     ListBox->addItem(QString());
-    newEntry_.clear();
+    setAccessibleDescription(QString());
 }
 
 void TScoreDialog::ClearListClick() {
@@ -45,7 +35,9 @@ void TScoreDialog::NameNewEntry() {
             spoken.chop(1);
             spoken += QStringLiteral(", new entry");
             line->setData(Qt::AccessibleTextRole, spoken);
-            newEntry_ = spoken;
+            // Read with the dialog's title as it comes to the front. A notification would be
+            // read with the title once more: a reader gives a notification its dialog's name.
+            setAccessibleDescription(spoken);
         }
     }
 }

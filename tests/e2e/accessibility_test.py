@@ -297,16 +297,11 @@ def check_game_events(events, ticks):
 
 
 def check_between_the_dialogs(events):
-    """From the name given to the new entry heard: the main window, in front for a moment
-    between the two dialogs, says nothing, and the new entry is said once the list is in front
-    (said before, a reader read the dialog's title with it and again as it came to the front)."""
+    """From the name given to the list shown: the main window, in front for a moment between
+    the two dialogs, says nothing, and the new entry is no notification (a reader reads a
+    notification with its dialog's title, which it reads anyway as the dialog comes up)."""
     heard = announced(events)
-    check("Trelvix v1.0" not in heard, "heard between the two dialogs: %r" % heard)
-    kinds = [(e[0], e[2]) for e in events]
-    in_front = ("window:activate", "High Scores")
-    said = ("object:state-changed:showing", "1, Ann, 74, new entry")
-    check(in_front in kinds and kinds.index(in_front) < kinds.index(said),
-          "the new entry was said before the list came to the front: %r" % events)
+    check(not heard, "notifications between the name and the list: %r" % heard)
 
 
 def main():
@@ -325,7 +320,7 @@ def main():
         bus = Bus(pyatspi)
         bus.listen("object:property-change", "object:state-changed:showing",
                    "object:text-changed", "object:state-changed:checked",
-                   "object:state-changed:focused", "focus:", "window:activate")
+                   "object:state-changed:focused", "focus:")
         for _ in range(3):
             # The turn must fall between two ticks 160 ms apart; on a busy machine the key can
             # come late, and only a fresh program places the first blob where expected.
@@ -372,8 +367,9 @@ def main():
         header = scores.queryTable().getColumnHeader(0)
         check(header is not None and header.name == "Pos, Name, Score",
               "the list's column header: %r" % (header and header.name))
-        bus.wait_for("the new entry to be heard",
-                     lambda: "1, Ann, 74, new entry" in announced(bus.events))
+        check(bus.window("High Scores").description == "1, Ann, 74, new entry",
+              "the list's dialog is described as %r" % bus.window("High Scores").description)
+        bus.pump(0.5)
         check_between_the_dialogs(bus.events[named_at:])
         check(sorted(names(found["push button"])) == ["Clear List", "OK"], "buttons: %r" %
               names(found["push button"]))
