@@ -221,6 +221,13 @@ def check_static_text(bus, dialog, labels):
         at = found + len(label.name.strip())
 
 
+def wait_for_the_menu_bar(bus, since):
+    """Waits until the menu bar, entered with Alt after the event `since`, has File focused."""
+    bus.wait_for("the menu bar to take the keys", lambda: [
+        e for e in bus.events[since:] if e[0].startswith("object:state-changed:focused") and
+        e[2] == "File" and e[3] == 1])
+
+
 class MissedTheTurn(Exception):
     pass
 
@@ -247,11 +254,10 @@ def play(bus, status, heard_in_order=True):
         bus.wait_for("the level to be heard", lambda: announced(bus.events))
     # A menu half opened (Alt tapped, the arrows not taken) must give every key of the game
     # back to the game, and tell a reader nothing when it does.
+    alt_at = len(bus.events)
     xdotool("key", "alt")
     if heard_in_order:
-        bus.wait_for("the menu bar to take the keys", lambda: [
-            e for e in bus.events if e[0].startswith("object:state-changed:focused") and
-            e[2] == "File" and e[3] == 1])
+        wait_for_the_menu_bar(bus, alt_at)
     xdotool("key", "F2")
     # From a fresh start the blob lies 12 squares up and 4 left of the head, worth 90; each
     # tick lowers its value by one, so the value tells the tick.
@@ -391,8 +397,9 @@ def main():
 
         # About has no shortcut: the menu bar, reached from the keyboard.
         focus(game, "Trelvix")
+        alt_at = len(bus.events)
         xdotool("key", "alt")
-        bus.pump(0.3)
+        wait_for_the_menu_bar(bus, alt_at)
         xdotool("key", "Left", "Down", "Up", "Return")
         found = check_dialog(bus, "About", ["label", "push button"])
         check(names(found["label"])[0] == "Trelvix v1.0", "About reads %r" %
