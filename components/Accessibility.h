@@ -1,31 +1,11 @@
 #pragma once
 
-#include <QWidget>
+// The announcer is part of what a screen reader is given; its users reach it through here.
+#include "components/TAnnouncer.h"
 
-// Gives our components their accessible roles and texts (board, panel, status line, dialogs,
-// announcements), and every edit box and label a text interface that answers a screen reader's
-// queries at the end of the text at once. Every component that needs it calls this from its
-// constructor; the first call installs the interfaces, before assistive technology can ask for any
-// of them.
+// Gives our components their accessible roles and texts (board, panel, status line, lists,
+// dialogs, announcements), and every edit box and label a text interface that answers a screen
+// reader's queries at the end of the text at once. Every component that needs it calls this from
+// its constructor; the first call installs the interfaces, before assistive technology can ask for
+// any of them.
 void UseAccessibleComponents();
-
-// Tells assistive technology something a player needs to hear at once (a meal, a record, a
-// pause, the end of a game). It shows nothing: a screen reader presents it as a notification
-// that has just appeared, and it keeps the last message as its name. Messages given while one
-// event is handled go out together, once it is done, as one message: a reader asks for the
-// name after the event has arrived, and would otherwise hear the last of them twice.
-class TAnnouncer : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit TAnnouncer(QWidget* parent = nullptr);
-
-    QString Message() const { return message_; }
-    void Announce(const QString& message);
-
-private:
-    void Send();
-
-    QString message_;
-    QStringList pending_;
-};

@@ -11,6 +11,11 @@ bool IsAltAlone(const QKeyEvent& event) {
            (event.modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
 }
 
+bool IsKeyEvent(QEvent::Type type) {
+    return type == QEvent::ShortcutOverride || type == QEvent::KeyPress ||
+           type == QEvent::KeyRelease;
+}
+
 // Watches the window and the menu bar. The menu bar arms its Alt navigation from the window's
 // ShortcutOverride of a lone Alt; this filter, installed after the menu bar's own, sees that
 // event first and swallows it during play.
@@ -24,14 +29,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !playing_()) {
+        if (!IsKeyEvent(type) || leaving_ || !playing_()) {
             return false;
         }
         if (watched == menuBar_) {
-            // The menu bar kept the keyboard from before the game began (Alt, then F2): leaving
-            // it ends its keyboard mode, and the key goes to the game instead.
+            // The menu bar kept the keyboard from before the game began (Alt, then F2).
+            LeaveKeyboardMode();
             if (type == QEvent::KeyPress) {
-                menuBar_->clearFocus();
                 QCoreApplication::sendEvent(menuBar_->window(), event);
                 return true;
             }
@@ -41,8 +45,22 @@ public:
     }
 
 private:
+    // Escape is the menu bar's own way out, and says nothing to a screen reader. Taking its
+    // focus instead would: Qt tells assistive technology that a widget losing the focus has it,
+    // and Orca reads out "menu bar" on the first arrow of the game.
+    void LeaveKeyboardMode() {
+        if (menuBar_->activeAction() == nullptr) {
+            return;
+        }
+        leaving_ = true;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(menuBar_, &escape);
+        leaving_ = false;
+    }
+
     QMenuBar* menuBar_;
     std::function<bool()> playing_;
+    bool leaving_ = false;
 };
 
 } // namespace

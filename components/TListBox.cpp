@@ -1,5 +1,8 @@
 #include "components/TListBox.h"
 
+#include "components/Accessibility.h"
+
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
@@ -18,6 +21,21 @@ public:
             size.setHeight(list_->ItemHeight());
         }
         return size;
+    }
+
+private:
+    // A header row is disabled so that nothing lands on it, but drawn as the rows below it.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.row() >= list_->HeaderRows()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem shown(option);
+        shown.state |= QStyle::State_Enabled;
+        shown.palette.setCurrentColorGroup(shown.state & QStyle::State_Active ? QPalette::Active
+                                                                              : QPalette::Inactive);
+        QStyledItemDelegate::paint(painter, shown, index);
     }
 
 private:
@@ -46,6 +64,7 @@ QString SpokenLine(const QString& line) {
 } // namespace
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
+    UseAccessibleComponents();
     setItemDelegate(new ItemHeightDelegate(this));
     connect(model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
@@ -53,7 +72,51 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
                     QListWidgetItem* line = item(row);
                     line->setData(Qt::AccessibleTextRole, SpokenLine(line->text()));
                 }
+                MarkHeaderRows(first, last);
             });
+}
+
+void TListBox::setHeaderRows(int rows) {
+    headerRows_ = rows;
+    MarkHeaderRows(0, count() - 1);
+}
+
+void TListBox::MarkHeaderRows(int first, int last) {
+    for (int row = first; row <= last && row < headerRows_; ++row) {
+        item(row)->setFlags(Qt::NoItemFlags);
+    }
+}
+
+// QListView numbers the rows it tells a screen reader about as the model does; below a header
+// the reader's items start after it.
+void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (headerRows_ == 0) {
+        QListWidget::currentChanged(current, previous);
+        return;
+    }
+    if (hasFocus()) {
+        TellRow(QAccessible::Focus, current);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void TListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (headerRows_ == 0) {
+        QListWidget::selectionChanged(selected, deselected);
+        return;
+    }
+    TellRow(QAccessible::SelectionAdd, selected.indexes().value(0));
+    TellRow(QAccessible::SelectionRemove, deselected.indexes().value(0));
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void TListBox::TellRow(QAccessible::Event type, const QModelIndex& index) {
+    if (!QAccessible::isActive() || !index.isValid() || index.row() < headerRows_) {
+        return;
+    }
+    QAccessibleEvent event(this, type);
+    event.setChild(index.row() - headerRows_);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TListBox::setItemHeight(int height) {

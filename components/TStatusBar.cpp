@@ -18,6 +18,10 @@ void TStatusBar::setSimpleText(const QString& text) {
     update(TextRect());
 }
 
+QString TStatusBar::SpokenText() const {
+    return simpleText_.isEmpty() || !spoken_ ? simpleText_ : spoken_();
+}
+
 QRect TStatusBar::TextRect() const {
     // QStatusBar's own margins for a message on a bar without size grip or permanent widgets.
     return QRect(6, 0, width() - 18, height());

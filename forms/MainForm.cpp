@@ -13,6 +13,7 @@
 #include "sound/GameSounds.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -58,6 +59,13 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     // Fixed size: the client area is 170 x 180 below the menu bar, the status bar 19 of it.
     ClientArea->setFixedSize(170, 161);
     StatusBar->setFixedHeight(19);
+    // A reader hears the line in words; the numbers are the last ones written.
+    StatusBar->setSpokenForm([this] {
+        return QStringLiteral("Score %1, best %2, blob worth %3")
+            .arg(statusNumbers_[0])
+            .arg(statusNumbers_[1])
+            .arg(statusNumbers_[2]);
+    });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     KeepKeysWithGameWhile(MainMenu, [this] { return Timer->isActive(); });
     Announcements = new TAnnouncer(this);
@@ -113,9 +121,13 @@ bool TWormForm::event(QEvent* event) {
     }
     // No control of the window takes the focus, so a reader coming back to it (after a dialog)
     // hears only its title: the panel's caption tells it whether a game waits. A running game
-    // is left to speak for itself.
+    // is left to speak for itself. Between two dialogs (the name entry closed, the list about
+    // to open) the window is in front for a moment only: by the time this is sent, the next
+    // dialog holds the keys.
     if (event->type() == QEvent::WindowActivate && !Timer->isActive()) {
-        Announcements->Announce(Panel1->text());
+        Announcements->Announce(Panel1->text(), [this] {
+            return QApplication::activeModalWidget() == nullptr && !Timer->isActive();
+        });
     }
     return QMainWindow::event(event);
 }

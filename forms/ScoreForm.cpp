@@ -8,16 +8,15 @@ TScoreDialog::TScoreDialog(QWidget* parent) : TDialogForm(parent) {
     setupUi(this);
     connect(ClearList, &QAbstractButton::clicked, this, &TScoreDialog::ClearListClick);
     FinishForm();
+    ListBox->setHeaderRows(HeaderLines);
     Announcements = new TAnnouncer(this);
 }
 
 void TScoreDialog::StartList() {
     ListBox->clear();
     ListBox->addItem(QString::fromLatin1(ScoreListHeader));
-    // Still a row of the list (Qt's item view numbers its rows as the model does), but heard as
-    // what it is.
-    ListBox->item(0)->setData(Qt::AccessibleTextRole, QStringLiteral("Columns: Pos, Name, Score"));
     ListBox->addItem(QString());
+    setAccessibleDescription(QString());
 }
 
 void TScoreDialog::ClearListClick() {
@@ -36,7 +35,9 @@ void TScoreDialog::NameNewEntry() {
             spoken.chop(1);
             spoken += QStringLiteral(", new entry");
             line->setData(Qt::AccessibleTextRole, spoken);
-            Announcements->Announce(spoken);
+            // Read with the dialog's title as it comes to the front. A notification would be
+            // read with the title once more: a reader gives a notification its dialog's name.
+            setAccessibleDescription(spoken);
         }
     }
 }

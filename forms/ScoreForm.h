@@ -22,10 +22,10 @@ public:
     // Leaves only the header lines in the list.
     void StartList();
     // Names the marked entry (the line ending in "*") to a screen reader as the new one, and
-    // says it when the list opens.
+    // makes it the dialog's description, which a reader reads when the dialog comes to the front.
     void NameNewEntry();
 
-    // What a screen reader hears of the list beyond its rows: the new entry, a cleared list.
+    // What a screen reader hears of the list beyond its rows: a cleared list.
     TAnnouncer* Announcements;
 
 public Q_SLOTS:

@@ -221,6 +221,13 @@ def check_static_text(bus, dialog, labels):
         at = found + len(label.name.strip())
 
 
+def wait_for_the_menu_bar(bus, since):
+    """Waits until the menu bar, entered with Alt after the event `since`, has File focused."""
+    bus.wait_for("the menu bar to take the keys", lambda: [
+        e for e in bus.events[since:] if e[0].startswith("object:state-changed:focused") and
+        e[2] == "File" and e[3] == 1])
+
+
 class MissedTheTurn(Exception):
     pass
 
@@ -230,7 +237,8 @@ def play(bus, status, heard_in_order=True):
     dialog that asks for the record's holder. With `heard_in_order`, the events are gathered
     once the window has said it is idle, and each command waits until the one before is heard."""
     def tick():
-        match = re.fullmatch(r"1UP:(\d+), HS:(\d+), B:(\d+)", text_of(status) or "")
+        # The status line on screen reads "1UP:0, HS:0, B:90"; a reader is given words.
+        match = re.fullmatch(r"Score (\d+), best (\d+), blob worth (\d+)", text_of(status) or "")
         return match and (int(match.group(1)), int(match.group(3)))
 
     # The window, given the keyboard with no game running, says so; that is heard before play.
@@ -244,6 +252,12 @@ def play(bus, status, heard_in_order=True):
     xdotool("key", "F9")
     if heard_in_order:
         bus.wait_for("the level to be heard", lambda: announced(bus.events))
+    # A menu half opened (Alt tapped, the arrows not taken) must give every key of the game
+    # back to the game, and tell a reader nothing when it does.
+    alt_at = len(bus.events)
+    xdotool("key", "alt")
+    if heard_in_order:
+        wait_for_the_menu_bar(bus, alt_at)
     xdotool("key", "F2")
     # From a fresh start the blob lies 12 squares up and 4 left of the head, worth 90; each
     # tick lowers its value by one, so the value tells the tick.
@@ -277,6 +291,8 @@ def check_game_events(events, ticks):
     heard = announced(events)
     check(heard == ["Easy", "New game", "Score 74. High score", "Paused", "Continued",
                     "Game over, score 74"], "announcements: %r" % heard)
+    menu_bar = [e for e in events if e[1] == "menu bar" and "focus" in e[0]]
+    check(not menu_bar, "the menu bar was said to take the focus during play: %r" % menu_bar)
     from_status = [e for e in events if e[1] == "status bar"]
     check(not from_status, "the status line sent events: %r" % from_status[:5])
     # A name that changed at every tick would be read out at every tick.
@@ -284,6 +300,14 @@ def check_game_events(events, ticks):
     check(len(name_changes) < 5, "name changes during play: %r" % name_changes)
     # The game lasted some 35 ticks; far fewer events than that came from the program.
     check(len(events) < ticks, "%d events for %d ticks: %r" % (len(events), ticks, events))
+
+
+def check_between_the_dialogs(events):
+    """From the name given to the list shown: the main window, in front for a moment between
+    the two dialogs, says nothing, and the new entry is no notification (a reader reads a
+    notification with its dialog's title, which it reads anyway as the dialog comes up)."""
+    heard = announced(events)
+    check(not heard, "notifications between the name and the list: %r" % heard)
 
 
 def main():
@@ -301,7 +325,8 @@ def main():
         env.pop("QT_QPA_PLATFORM", None)
         bus = Bus(pyatspi)
         bus.listen("object:property-change", "object:state-changed:showing",
-                   "object:text-changed", "object:state-changed:checked")
+                   "object:text-changed", "object:state-changed:checked",
+                   "object:state-changed:focused", "focus:")
         for _ in range(3):
             # The turn must fall between two ticks 160 ms apart; on a busy machine the key can
             # come late, and only a fresh program places the first blob where expected.
@@ -335,15 +360,23 @@ def main():
         check(names(found["push button"]) == ["OK"], "buttons: %r" % names(found["push button"]))
         focus(game, "High Score Table")
         xdotool("type", "--delay", "20", "Ann")
+        named_at = len(bus.events)
         xdotool("key", "Return")
 
         found = check_dialog(bus, "High Scores", ["list", "push button"])
         check(names(found["list"]) == ["High score table"], "the list: %r" % names(found["list"]))
-        check(names(found.get("list item", []))[:3] ==
-              ["Columns: Pos, Name, Score", "", "1, Ann, 74, new entry"],
-              "the list's rows read %r" % names(found.get("list item", [])))
-        bus.wait_for("the new entry to be heard",
-                     lambda: "1, Ann, 74, new entry" in announced(bus.events))
+        # Only the scores are items; the header is the list's column header, the blank line
+        # below it nothing.
+        scores = found["list"][0]
+        check(names(found.get("list item", [])) == ["1, Ann, 74, new entry"] and
+              scores.childCount == 1, "the list's items read %r" % names(found["list"][0]))
+        header = scores.queryTable().getColumnHeader(0)
+        check(header is not None and header.name == "Pos, Name, Score",
+              "the list's column header: %r" % (header and header.name))
+        check(bus.window("High Scores").description == "1, Ann, 74, new entry",
+              "the list's dialog is described as %r" % bus.window("High Scores").description)
+        bus.pump(0.5)
+        check_between_the_dialogs(bus.events[named_at:])
         check(sorted(names(found["push button"])) == ["Clear List", "OK"], "buttons: %r" %
               names(found["push button"]))
         focus(game, "High Scores")
@@ -364,8 +397,9 @@ def main():
 
         # About has no shortcut: the menu bar, reached from the keyboard.
         focus(game, "Trelvix")
+        alt_at = len(bus.events)
         xdotool("key", "alt")
-        bus.pump(0.3)
+        wait_for_the_menu_bar(bus, alt_at)
         xdotool("key", "Left", "Down", "Up", "Return")
         found = check_dialog(bus, "About", ["label", "push button"])
         check(names(found["label"])[0] == "Trelvix v1.0", "About reads %r" %

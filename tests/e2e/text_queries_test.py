@@ -223,7 +223,7 @@ def close_on_enter(bus, game, title):
 
 
 def blob_value(status):
-    match = re.fullmatch(r"1UP:\d+, HS:\d+, B:(\d+)", a11y.text_of(status) or "")
+    match = re.fullmatch(r"Score \d+, best \d+, blob worth (\d+)", a11y.text_of(status) or "")
     return match and int(match.group(1))
 
 

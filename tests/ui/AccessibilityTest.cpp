@@ -2,6 +2,7 @@
 // is checked on a real bus by the end-to-end tests: the offscreen platform has no bridge, so
 // Qt sends no accessibility events here.
 #include "components/Accessibility.h"
+#include "components/MenuKeys.h"
 #include "components/TDialogForm.h"
 #include "components/TListBox.h"
 #include "components/TPaintBox.h"
@@ -10,8 +11,13 @@
 #include "UiTestSupport.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 
@@ -20,6 +26,15 @@ namespace {
 QAccessibleInterface* Accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
+
+// A window that keeps the keys that reach it.
+class KeyWindow : public QMainWindow {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
+};
 
 } // namespace
 
@@ -47,11 +62,13 @@ private Q_SLOTS:
         QCOMPARE(ours.grab().toImage(), plain.grab().toImage());
     }
 
-    // Its name stays; its text is read on demand, as its description and as text.
+    // Its name stays; its text is read on demand, in words where it has a spoken form, as its
+    // description and as text.
     void statusLineKeepsItsNameAndIsReadOnDemand() {
         TStatusBar bar;
         bar.setAccessibleName("Status line");
-        for (int value = 90; value > 80; --value) {
+        int value = 90;
+        for (; value > 80; --value) {
             bar.setSimpleText(QString::asprintf("1UP:0, HS:0, B:%d", value));
         }
 
@@ -64,6 +81,19 @@ private Q_SLOTS:
         QCOMPARE(text->characterCount(), 17);
         QCOMPARE(text->text(0, text->characterCount()), QString("1UP:0, HS:0, B:81"));
         QCOMPARE(text->text(13, 17), QString("B:81"));
+
+        bar.setSpokenForm(
+            [&value] { return QString("Score 0, best 0, blob worth %1").arg(value); });
+        bar.setSimpleText("1UP:0, HS:0, B:80");
+        const QString spoken("Score 0, best 0, blob worth 80");
+        QCOMPARE(line->text(QAccessible::Description), spoken);
+        QCOMPARE(text->text(0, text->characterCount()), spoken);
+        QCOMPARE(text->characterCount(), spoken.size());
+        QCOMPARE(bar.SimpleText(), QString("1UP:0, HS:0, B:80"));
+        // An empty line is read as empty.
+        bar.setSimpleText(QString());
+        QCOMPARE(line->text(QAccessible::Description), QString());
+        QCOMPARE(text->characterCount(), 0);
     }
 
     // Messages given while one event is handled go out as one notification once it is done.
@@ -81,11 +111,51 @@ private Q_SLOTS:
         announcer->Announce("Paused");
         QCoreApplication::processEvents();
         QCOMPARE(notification->text(QAccessible::Name), QString("Paused"));
+        // A message no longer wanted when it would go out is dropped.
+        bool wanted = true;
+        announcer->Announce("Trelvix v1.0", [&wanted] { return wanted; });
+        wanted = false;
+        QCoreApplication::processEvents();
+        QCOMPARE(notification->text(QAccessible::Name), QString("Paused"));
+        announcer->Announce("Trelvix v1.0", [&wanted] { return wanted; });
+        announcer->Announce("Easy");
+        QCoreApplication::processEvents();
+        QCOMPARE(notification->text(QAccessible::Name), QString("Easy"));
         // It takes no room and no key, and does not show with its window.
         window.show();
         QVERIFY(!announcer->isVisible());
         QCOMPARE(announcer->size(), QSize(0, 0));
         QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
+    }
+
+    // A menu half opened before play (Alt tapped, the arrows never taken) gives the keys back
+    // once play begins, and the next Alt with no game running enters the menu bar at once.
+    // (That no reader hears "menu bar" then is checked on a real bus by the end-to-end tests.)
+    void halfOpenedMenuGivesTheKeysBackQuietly() {
+        const QString previousStyle = QApplication::style()->name();
+        // A style whose menu bar takes the keyboard when Alt is pressed and released alone.
+        QApplication::setStyle("Windows");
+        KeyWindow window;
+        QMenuBar* bar = window.menuBar();
+        bar->addMenu("File")->addAction("New Game");
+        bool playing = false;
+        KeepKeysWithGameWhile(bar, [&playing] { return playing; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto restore = qScopeGuard([&] { QApplication::setStyle(previousStyle); });
+
+        QTest::keyClick(window.windowHandle(), Qt::Key_Alt);
+        QVERIFY(bar->activeAction() != nullptr);
+        window.keys.clear();
+        playing = true;
+        QTest::keyClick(window.windowHandle(), Qt::Key_Left);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Up);
+        QCOMPARE(window.keys, QList<int>({Qt::Key_Left, Qt::Key_Up}));
+        QCOMPARE(bar->activeAction(), nullptr);
+        // No game runs: the first Alt enters the menu bar again.
+        playing = false;
+        QTest::keyClick(window.windowHandle(), Qt::Key_Alt);
+        QVERIFY(bar->activeAction() != nullptr);
     }
 
     // Columns padded with spaces read with commas; the padding is not read out.
@@ -101,6 +171,64 @@ private Q_SLOTS:
         QCOMPARE(spoken, QStringList({"Pos, Name, Score", "", "1, Ann Lee, 74*", "10, Bo, 5"}));
         // The lines on screen keep their padding.
         QCOMPARE(list.item(2)->text(), QString("1      Ann Lee                 74*"));
+    }
+
+    // Header rows are no items: a reader is given the rows below them as the list's items and
+    // the first header row as its column header (Qt counted the header and the blank row, "List
+    // with 3 items" for one score). The arrows pass them by, and they are drawn as any row.
+    void headerRowsAreNoItems() {
+        const QStringList lines = {"Pos    Name                    Score", "",
+                                   "1      Ann                     74",
+                                   "2      Bo                      5"};
+        TListBox plain;
+        plain.addItems(lines);
+        TListBox headed;
+        headed.setHeaderRows(2);
+        headed.addItems(lines);
+        for (TListBox* list : {&plain, &headed}) {
+            list->resize(273, 179);
+        }
+        QCOMPARE(headed.grab().toImage(), plain.grab().toImage());
+
+        QAccessibleInterface* list = Accessible(&headed);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 2);
+        QAccessibleInterface* row = list->child(1);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->text(QAccessible::Name), QString("2, Bo, 5"));
+        QCOMPARE(list->indexOfChild(row), 1);
+        QCOMPARE(row->parent(), list);
+        QCOMPARE(list->child(2), nullptr);
+        QAccessibleTableInterface* table = list->tableInterface();
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->columnCount(), 1);
+        QCOMPARE(table->cellAt(1, 0), row);
+        QCOMPARE(table->columnDescription(0), QString("Pos, Name, Score"));
+        QCOMPARE(row->tableCellInterface()->rowIndex(), 1);
+        const QList<QAccessibleInterface*> headers = row->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers[0]->role(), QAccessible::ColumnHeader);
+        QCOMPARE(headers[0]->text(QAccessible::Name), QString("Pos, Name, Score"));
+        QCOMPARE(list->indexOfChild(headers[0]), -1);
+
+        // The arrows land on items only; the header takes no click.
+        headed.show();
+        QVERIFY(QTest::qWaitForWindowActive(&headed));
+        QTest::keyClick(&headed, Qt::Key_Down);
+        QCOMPARE(headed.currentRow(), 2);
+        QTest::keyClick(&headed, Qt::Key_Up);
+        QCOMPARE(headed.currentRow(), 2);
+        QCOMPARE(list->focusChild(), list->child(0));
+        QTest::mouseClick(headed.viewport(), Qt::LeftButton, {},
+                          headed.visualItemRect(headed.item(1)).center());
+        QCOMPARE(headed.currentRow(), 2);
+
+        // Emptied to its header, it has no items.
+        headed.clear();
+        headed.addItems(lines.first(2));
+        QCOMPARE(list->childCount(), 0);
+        QCOMPARE(table->rowCount(), 0);
     }
 
     // Qt 6.4's own item query loops for good when it looks for a word or a sentence from the end

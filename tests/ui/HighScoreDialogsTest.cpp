@@ -7,6 +7,7 @@
 
 #include "UiTestSupport.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -550,24 +551,27 @@ private Q_SLOTS:
         QCOMPARE(table.Best(), after == "0\r\n" ? 0 : 250);
     }
 
-    // The new entry keeps its mark on screen; a reader hears it named as new when the list
-    // opens, and the other rows as they are.
+    // The new entry keeps its mark on screen; a reader hears it named as new with the dialog's
+    // title, as its description, and the other rows as they are. View High Scores names none.
     void newEntryIsNamedAndHeard() {
         auto table = TableOf({300, 200});
         QStringList spoken;
-        QString heard;
+        QString described;
         answerScore_ = [&] {
             for (int row = 0; row < ScoreDialog->ListBox->count(); ++row) {
                 spoken << ScoreDialog->ListBox->item(row)->data(Qt::AccessibleTextRole).toString();
             }
-            heard = Heard(ScoreDialog->Announcements);
+            described =
+                QAccessible::queryAccessibleInterface(ScoreDialog)->text(QAccessible::Description);
             Press(ScoreDialog, Qt::Key_Return);
         };
         AddScore(*table, 250);
-        QCOMPARE(spoken, QStringList({"Columns: Pos, Name, Score", "", "1, P0, 300",
+        QCOMPARE(spoken, QStringList({"Pos, Name, Score", "", "1, P0, 300",
                                       "2, New, 250, new entry", "3, P1, 200"}));
         QVERIFY(ListLines()[3].endsWith("250*"));
-        QCOMPARE(heard, QString("2, New, 250, new entry"));
+        QCOMPARE(described, QString("2, New, 250, new entry"));
+        ShowTable(*table, -1);
+        QCOMPARE(described, QString());
     }
 
     void escapeClearsOnlyWhileClearListIsEnabled() {

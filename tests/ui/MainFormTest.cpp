@@ -509,6 +509,20 @@ private Q_SLOTS:
         QCOMPARE(heard(), QString("Trelvix v1.0"));
         Press(Qt::Key_F10);
         QCOMPARE(heard(), QString("Medium"));
+        // In front for a moment only, between two dialogs, it says nothing.
+        QString heardInDialog;
+        {
+            const DialogAnswers answers(AboutBox, [&](QWidget* shown) {
+                heardInDialog = heard();
+                shown->close();
+            });
+            activate();
+            form_->HelpAboutClick();
+        }
+        QCOMPARE(heardInDialog, QString("Medium"));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
+        QCOMPARE(heard(), QString("Trelvix v1.0"));
         Press(Qt::Key_F2);
         QCOMPARE(heard(), QString("New game"));
         Press(Qt::Key_F3);
