@@ -13,25 +13,15 @@ be started; every wait has a deadline, and the whole run an alarm.
 
 import os
 import re
-import select
 import subprocess
 import sys
 import tempfile
 import time
 
-from harness import check, fail, give_up_after, run, skip, under_own_session, xdotool
+from harness import (check, fail, give_up_after, run, skip, start_xvfb, under_own_session,
+                     xdotool)
 
 WHOLE_RUN_SECONDS = 100
-
-
-def start_xvfb():
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    ready, _, _ = select.select([xvfb.stdout], [], [], 10)
-    check(ready, "Xvfb did not report its display")
-    os.environ["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
-    return xvfb
 
 
 def start_accessibility_bus():

@@ -16,7 +16,8 @@ import time
 import numpy
 
 import harness
-from harness import check, give_up_after, skip, xdotool  # noqa: F401 (the sound tests use them)
+# The sound tests use these through this module.
+from harness import check, give_up_after, skip, wait_for_window_name, xdotool  # noqa: F401
 
 RATE = 48000
 # What the game's cues are made of (sound/Cue.cpp): the level tone, the warning, the pan.
@@ -56,20 +57,13 @@ class Session:
         os.environ.pop("QT_QPA_PLATFORM", None)
         self.socket = os.path.join(self.work.name, "pulse.sock")
         os.environ["PULSE_SERVER"] = "unix:" + self.socket
-        self.start_xvfb()
+        harness.start_xvfb(self.spawn)
         self.start_pulseaudio()
 
     def spawn(self, arguments, **options):
         process = subprocess.Popen(arguments, **options)
         self.processes.append(process)
         return process
-
-    def start_xvfb(self):
-        xvfb = self.spawn(["Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten",
-                           "tcp"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        ready, _, _ = select.select([xvfb.stdout], [], [], 10)
-        check(ready, "Xvfb did not report its display")
-        os.environ["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
 
     def start_pulseaudio(self):
         # -n: none of the system's default modules; only a null sink and our socket.
