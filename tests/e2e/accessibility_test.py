@@ -241,7 +241,8 @@ def play(bus, status, heard_in_order=True):
     if tick()[1] != 78:
         raise MissedTheTurn("read the status line too late: %r" % (tick(),))
     xdotool("key", "Left")
-    bus.wait_for("the meal or the wall", lambda: tick() is None or tick()[0] > 0)
+    # One reading: the line is cleared when the worm hits the wall, perhaps between two.
+    bus.wait_for("the meal or the wall", lambda: (lambda now: now is None or now[0] > 0)(tick()))
     if tick() is None:
         raise MissedTheTurn("turned too late, the worm missed the blob")
     check(tick()[0] == 74, "the meal scored %r" % (tick(),))
