@@ -36,6 +36,29 @@ def give_up_after(seconds):
     signal.alarm(seconds)
 
 
+# How far ahead of the machine's other work the test's own side runs, where the system allows.
+FAVOURED_NICENESS = -10
+
+
+def favour_the_test_side():
+    """Runs this process, and every process it starts from now on, ahead of the machine's other
+    work where the system allows it (as root): the player, the X server and the sound server stand
+    in for a person and a desktop, whose pace no build beside them changes. The program under
+    test starts at the niceness this process had (see as_started), so a busy machine slows it
+    as it would any game. Returns that niceness."""
+    ordinary = os.getpriority(os.PRIO_PROCESS, 0)
+    try:
+        os.setpriority(os.PRIO_PROCESS, 0, min(ordinary, FAVOURED_NICENESS))
+    except PermissionError:
+        pass
+    return ordinary
+
+
+def as_started(niceness):
+    """For Popen's preexec_fn: the program under test at the machine's ordinary priority."""
+    return lambda: os.setpriority(os.PRIO_PROCESS, 0, niceness)
+
+
 def under_own_session(marker, **env):
     """Runs this script again inside a D-Bus session of its own, with `env` added, unless it
     already is (the environment variable `marker` says so)."""

@@ -32,9 +32,11 @@ def under_own_session():
     of the user's changes."""
     if os.environ.get("TRELVIX_SOUND_SESSION") == "1":
         return
+    ordinary = harness.favour_the_test_side()
     home = tempfile.mkdtemp(prefix="trelvix-sound-")
     try:
         harness.under_own_session("TRELVIX_SOUND_SESSION", TRELVIX_SOUND_HOME=home, HOME=home,
+                                  TRELVIX_ORDINARY_NICENESS=str(ordinary),
                                   XDG_CONFIG_HOME=os.path.join(home, "config"),
                                   GSETTINGS_BACKEND="memory")
     finally:
@@ -104,7 +106,8 @@ class Session:
         if stderr is None:
             stderr = open(log, "w")
         game = self.spawn([PROGRAM], cwd=self.work.name, stderr=stderr,
-                          stdout=subprocess.DEVNULL)
+                          stdout=subprocess.DEVNULL, preexec_fn=harness.as_started(
+                              int(os.environ["TRELVIX_ORDINARY_NICENESS"])))
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             if game.poll() is not None:
