@@ -55,10 +55,10 @@ def steady_tones(frames):
 
 def cues_of(frames):
     """Each cue of a recording: (start in ms, length in ms, pan, frequency). A busy machine
-    tears a cue on its way to the server (silence inside it) or runs two together (a late tick's
-    cue cut off at once by the next one's): a cue is a run of steady windows of one pitch and
-    side, at least two of them, and the pieces of a torn cue, with the same pitch and side, are
-    put together again."""
+    tears a cue on its way to the server (silence inside it, for as long as the machine stalls)
+    or runs two together (a late tick's cue cut off at once by the next one's): a cue is a run of
+    steady windows of one pitch and side, at least two of them, and pieces of the same pitch and
+    side in a row are one torn cue (in the games played here no two ticks in a row sound alike)."""
     pieces = []
     for first, frequency, pan, label in steady_tones(frames):
         last = pieces[-1] if pieces else None
@@ -77,8 +77,7 @@ def cues_of(frames):
         cue = [piece["first"] * 1000 / s.RATE, (piece["end"] + WINDOW - piece["first"]) * 1000 /
                s.RATE, float(numpy.median(piece["pans"])),
                float(numpy.median(piece["frequencies"])), piece["label"]]
-        if (found and found[-1][4] == cue[4] and abs(found[-1][2] - cue[2]) < 0.05 and
-                cue[0] - found[-1][0] < 1000 * TICK):
+        if found and found[-1][4] == cue[4] and abs(found[-1][2] - cue[2]) < 0.05:
             found[-1][1] = cue[0] + cue[1] - found[-1][0]
         else:
             found.append(cue)

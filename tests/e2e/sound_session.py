@@ -148,14 +148,22 @@ class Recording:
 
     def __init__(self, process):
         self.process = process
-        self.frames = numpy.zeros((0, 2))
+        # Grown by doubling: the by-ear player reads every 5 ms, and copying the whole recording
+        # each time took the CPU that the program under test needs.
+        self.buffer = numpy.zeros((RATE, 2))
+        self.count = 0
         self.pending = b""
         os.set_blocking(process.stdout.fileno(), False)
+
+    @property
+    def frames(self):
+        """Everything recorded so far (a view: read it before the next take)."""
+        return self.buffer[:self.count]
 
     def take(self, seconds=0.0):
         """Reads what has arrived, waiting up to `seconds` for more; returns the new frames."""
         end = time.monotonic() + seconds
-        before = len(self.frames)
+        before = self.count
         while True:
             ready, _, _ = select.select([self.process.stdout], [], [],
                                         max(0.0, end - time.monotonic()))
@@ -169,7 +177,12 @@ class Recording:
         if usable:
             new = numpy.frombuffer(self.pending[:usable], dtype="<i2").reshape(-1, 2)
             self.pending = self.pending[usable:]
-            self.frames = numpy.concatenate([self.frames, new.astype(float)])
+            if self.count + len(new) > len(self.buffer):
+                grown = numpy.zeros((2 * (self.count + len(new)), 2))
+                grown[:self.count] = self.buffer[:self.count]
+                self.buffer = grown
+            self.buffer[self.count:self.count + len(new)] = new
+            self.count += len(new)
         return self.frames[before:]
 
 
