@@ -33,23 +33,28 @@ HOP = s.RATE * 5 // 1000
 
 def steady_tones(frames):
     """(first frame, frequency, pan, label) of each window that holds one tone from end to end:
-    sound in each of its 5 ms and, above the warning's range, the same pitch in both halves.
-    A window where a cue begins or ends, or where one cue is cut off by the next, is left out."""
+    sound in each of its 5 ms, and the same side and (above the warning's range) the same pitch
+    in both halves. A window where a cue begins or ends, or where one cue is cut off by the next,
+    is left out. The label is the whole semitone and the column heard, or "warning"."""
     found = []
     for first in range(0, len(frames) - WINDOW + 1, HOP):
         window = frames[first:first + WINDOW]
         loudness = numpy.sqrt((window.reshape(5, -1, 2) ** 2).mean(axis=(1, 2)))
         if loudness.min() < 300:
             continue
+        halves = numpy.split(window, 2)
+        if abs(s.pan_of(halves[0]) - s.pan_of(halves[1])) > 0.03:
+            continue
         frequency = s.dominant_frequency(window)
         pan = s.pan_of(window)
         if frequency < 1.4 * s.WARNING_FREQUENCY:
             found.append((first, frequency, pan, "warning"))
             continue
-        halves = [s.dominant_frequency(half) for half in numpy.split(window, 2)]
-        if abs(halves[0] / halves[1] - 1) > 0.025:
+        pitches = [s.dominant_frequency(half) for half in halves]
+        if abs(pitches[0] / pitches[1] - 1) > 0.025:
             continue
-        found.append((first, frequency, pan, s.rows_of(s.semitones_of(frequency))))
+        found.append((first, frequency, pan,
+                      (round(s.semitones_of(frequency)), s.columns_of(pan))))
     return found
 
 
@@ -57,13 +62,12 @@ def cues_of(frames):
     """Each cue of a recording: (start in ms, length in ms, pan, frequency). A busy machine
     tears a cue on its way to the server (silence inside it, for as long as the machine stalls)
     or runs two together (a late tick's cue cut off at once by the next one's): a cue is a run of
-    steady windows of one pitch and side, at least two of them, and pieces of the same pitch and
-    side in a row are one torn cue (in the games played here no two ticks in a row sound alike)."""
+    steady windows of one label, at least two of them, and pieces of one label in a row are one
+    torn cue (in the games played here no two ticks in a row sound alike)."""
     pieces = []
     for first, frequency, pan, label in steady_tones(frames):
         last = pieces[-1] if pieces else None
-        if (last and last["label"] == label and abs(last["pans"][-1] - pan) < 0.05 and
-                first - last["end"] <= HOP):
+        if last and last["label"] == label and first - last["end"] <= HOP:
             last["end"] = first
             last["frequencies"].append(frequency)
             last["pans"].append(pan)
@@ -77,7 +81,7 @@ def cues_of(frames):
         cue = [piece["first"] * 1000 / s.RATE, (piece["end"] + WINDOW - piece["first"]) * 1000 /
                s.RATE, float(numpy.median(piece["pans"])),
                float(numpy.median(piece["frequencies"])), piece["label"]]
-        if found and found[-1][4] == cue[4] and abs(found[-1][2] - cue[2]) < 0.05:
+        if found and found[-1][4] == cue[4]:
             found[-1][1] = cue[0] + cue[1] - found[-1][0]
         else:
             found.append(cue)
