@@ -34,7 +34,7 @@ HOP = s.RATE * 5 // 1000
 def steady_tones(frames):
     """(first frame, frequency, pan, label) of each window that holds one tone from end to end:
     sound in each of its 5 ms, and the same side and (above the warning's range) the same pitch
-    in both halves. A window where a cue begins or ends, or where one cue is cut off by the next,
+    in both halves as in the whole. A window where a cue begins or ends, or where one cue is cut off by the next,
     is left out. The label is the whole semitone and the column heard, or "warning"."""
     found = []
     for first in range(0, len(frames) - WINDOW + 1, HOP):
@@ -50,8 +50,10 @@ def steady_tones(frames):
         if frequency < 1.4 * s.WARNING_FREQUENCY:
             found.append((first, frequency, pan, "warning"))
             continue
+        # A window across a break in one tone (a stall that cut its wave) reads a pitch of its
+        # own, though each half reads right.
         pitches = [s.dominant_frequency(half) for half in halves]
-        if abs(pitches[0] / pitches[1] - 1) > 0.025:
+        if any(abs(pitch / frequency - 1) > 0.025 for pitch in pitches):
             continue
         found.append((first, frequency, pan,
                       (round(s.semitones_of(frequency)), s.columns_of(pan))))
