@@ -1,6 +1,6 @@
 # The built program without a usable platform: one line on stderr saying what failed (the display,
 # or the platform plugin), status 1, no abort (and so no core). Run with -DTRELVIX=<program>
-# -DWORK_DIR=<scratch directory>.
+# -DWORK_DIR=<scratch directory> -DPYTHON=<python3 with the end-to-end harness's needs>.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -37,9 +37,9 @@ set(no_plugin "trelvix: cannot load the Qt platform plugin \"nosuchplatform\" \\
 check_start("a missing platform plugin" "${no_plugin}"
     ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY DISPLAY=:nonexistent QT_QPA_PLATFORM=nosuchplatform
     "${TRELVIX}")
-find_program(XVFB_RUN xvfb-run)
-if(XVFB_RUN)
+find_program(XVFB Xvfb)
+if(XVFB)
     check_start("a missing platform plugin with a working display" "${no_plugin}"
-        "${XVFB_RUN}" -a ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY
-        QT_QPA_PLATFORM=nosuchplatform "${TRELVIX}")
+        "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/under_xvfb.py" ${CMAKE_COMMAND} -E env
+        --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuchplatform "${TRELVIX}")
 endif()

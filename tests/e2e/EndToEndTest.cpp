@@ -197,11 +197,12 @@ class EndToEndTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        // -displayfd picks a free display and tells us which.
-        xserver_.start("Xvfb",
-                       {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        // -displayfd picks a free display and tells us which; -noreset keeps the server as it is
+        // between games, when it has no client (a reset refuses clients for a moment).
+        xserver_.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "640x480x24",
+                                "-nolisten", "tcp"});
         QVERIFY2(xserver_.waitForStarted(), "Xvfb is needed for this test");
-        QTRY_VERIFY_WITH_TIMEOUT(xserver_.canReadLine(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(xserver_.canReadLine(), 20000);
         display_ = ":" + QString::fromLatin1(xserver_.readLine()).trimmed();
     }
 

@@ -13,25 +13,15 @@ be started; every wait has a deadline, and the whole run an alarm.
 
 import os
 import re
-import select
 import subprocess
 import sys
 import tempfile
 import time
 
-from harness import check, fail, give_up_after, run, skip, under_own_session, xdotool
+from harness import (check, fail, give_up_after, run, skip, start_xvfb, under_own_session,
+                     xdotool)
 
 WHOLE_RUN_SECONDS = 100
-
-
-def start_xvfb():
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    ready, _, _ = select.select([xvfb.stdout], [], [], 10)
-    check(ready, "Xvfb did not report its display")
-    os.environ["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
-    return xvfb
 
 
 def start_accessibility_bus():
@@ -265,7 +255,8 @@ def play(bus, status, heard_in_order=True):
     if tick()[1] != 78:
         raise MissedTheTurn("read the status line too late: %r" % (tick(),))
     xdotool("key", "Left")
-    bus.wait_for("the meal or the wall", lambda: tick() is None or tick()[0] > 0)
+    # One reading: the line is cleared when the worm hits the wall, perhaps between two.
+    bus.wait_for("the meal or the wall", lambda: (lambda now: now is None or now[0] > 0)(tick()))
     if tick() is None:
         raise MissedTheTurn("turned too late, the worm missed the blob")
     check(tick()[0] == 74, "the meal scored %r" % (tick(),))

@@ -165,9 +165,7 @@ def play_one(session, number):
             if cue[0] == "meal":
                 meals += 1
                 if meals == 1:
-                    title = subprocess.run(["xdotool", "getwindowname", window],
-                                           capture_output=True, text=True, timeout=10).stdout
-                    record_mark = title.strip() == "Trelvix (H)"
+                    record_mark = s.wait_for_window_name(window, "Trelvix (H)", 5) == "Trelvix (H)"
                 continue
             if cue[0] == "warning":
                 columns, rows = last if last else (0, 0)

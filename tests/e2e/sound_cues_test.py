@@ -17,6 +17,8 @@ Usage: sound_cues_test.py PROGRAM. Exits 77 (skipped) only when a server cannot 
 import sys
 import time
 
+import numpy
+
 import sound_session as s
 from harness import check, run
 
@@ -24,24 +26,68 @@ WHOLE_RUN_SECONDS = 150
 TICK = 0.16
 
 
-def cues_of(frames):
-    """Each cue of a recording: (start in ms, length in ms, pan, frequency). A busy machine can
-    tear a cue on its way to the server, or delay a tick so that the next cue cuts it short:
-    each is read from its first 25 ms, which follow silence, and the pieces of one cue, with
-    the same pitch and side, are put together again."""
+# The recording is read in windows of 25 ms, 5 ms apart.
+WINDOW = s.RATE * 25 // 1000
+HOP = s.RATE * 5 // 1000
+
+
+def steady_tones(frames):
+    """(first frame, frequency, pan, label) of each window that holds one tone from end to end:
+    sound in each of its 5 ms, and the same side and (above the warning's range) the same pitch
+    in both halves as in the whole. A window where a cue begins or ends, or where one cue is cut off by the next,
+    is left out. The label is the whole semitone and the column heard, or "warning"."""
     found = []
-    for first, end in s.bursts(frames):
-        if end - first < s.RATE // 100:
+    for first in range(0, len(frames) - WINDOW + 1, HOP):
+        window = frames[first:first + WINDOW]
+        loudness = numpy.sqrt((window.reshape(5, -1, 2) ** 2).mean(axis=(1, 2)))
+        if loudness.min() < 300:
             continue
-        piece = frames[first:min(end, first + s.RATE * 25 // 1000)]
-        cue = [first * 1000 / s.RATE, (end - first) * 1000 / s.RATE, s.pan_of(piece),
-               s.dominant_frequency(piece)]
-        if (found and abs(cue[3] / found[-1][3] - 1) < 0.01 and abs(cue[2] - found[-1][2]) < 0.02
-                and cue[0] - found[-1][0] < 1000 * TICK):
+        halves = numpy.split(window, 2)
+        if abs(s.pan_of(halves[0]) - s.pan_of(halves[1])) > 0.03:
+            continue
+        frequency = s.dominant_frequency(window)
+        pan = s.pan_of(window)
+        if frequency < 1.4 * s.WARNING_FREQUENCY:
+            found.append((first, frequency, pan, "warning"))
+            continue
+        # A window across a break in one tone (a stall that cut its wave) reads a pitch of its
+        # own, though each half reads right.
+        pitches = [s.dominant_frequency(half) for half in halves]
+        if any(abs(pitch / frequency - 1) > 0.025 for pitch in pitches):
+            continue
+        found.append((first, frequency, pan,
+                      (round(s.semitones_of(frequency)), s.columns_of(pan))))
+    return found
+
+
+def cues_of(frames):
+    """Each cue of a recording: (start in ms, length in ms, pan, frequency). A busy machine
+    tears a cue on its way to the server (silence inside it, for as long as the machine stalls)
+    or runs two together (a late tick's cue cut off at once by the next one's): a cue is a run of
+    steady windows of one label, at least two of them, and pieces of one label in a row are one
+    torn cue (in the games played here no two ticks in a row sound alike)."""
+    pieces = []
+    for first, frequency, pan, label in steady_tones(frames):
+        last = pieces[-1] if pieces else None
+        if last and last["label"] == label and first - last["end"] <= HOP:
+            last["end"] = first
+            last["frequencies"].append(frequency)
+            last["pans"].append(pan)
+        else:
+            pieces.append({"first": first, "end": first, "label": label,
+                           "frequencies": [frequency], "pans": [pan]})
+    found = []
+    for piece in pieces:
+        if len(piece["frequencies"]) < 2:
+            continue
+        cue = [piece["first"] * 1000 / s.RATE, (piece["end"] + WINDOW - piece["first"]) * 1000 /
+               s.RATE, float(numpy.median(piece["pans"])),
+               float(numpy.median(piece["frequencies"])), piece["label"]]
+        if found and found[-1][4] == cue[4]:
             found[-1][1] = cue[0] + cue[1] - found[-1][0]
         else:
             found.append(cue)
-    return [tuple(cue) for cue in found]
+    return [tuple(cue[:4]) for cue in found]
 
 
 def play(session, keys, seconds):
@@ -125,9 +171,18 @@ def check_without_server(session):
     s.os.environ["PULSE_SERVER"] = "unix:" + s.os.path.join(session.work.name, "nothing-here")
     try:
         errors = s.os.path.join(session.work.name, "stderr")
+
+        def said():
+            with open(errors) as err:
+                return [line for line in err.read().splitlines() if "trelvix" in line]
+
         with open(errors, "w") as out:
             game = session.start_game(stderr=out)
             s.xdotool("key", "F9", "F2")
+            # The first game asks for the sound server, on a thread of its own, and plays on.
+            deadline = time.monotonic() + 10
+            while not said() and game.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.05)
             time.sleep(6 * TICK)
             check(game.poll() is None, "the program ended without a sound server")
             s.xdotool("key", "F4")
@@ -135,8 +190,7 @@ def check_without_server(session):
             check(game.poll() is None, "the program ended without a sound server")
             game.terminate()
             game.wait(10)
-        with open(errors) as err:
-            lines = [line for line in err.read().splitlines() if "trelvix" in line]
+        lines = said()
         check(len(lines) == 1 and "sound" in lines[0], "stderr without a server: %r" % lines)
     finally:
         s.os.environ["PULSE_SERVER"] = server

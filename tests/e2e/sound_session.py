@@ -16,7 +16,8 @@ import time
 import numpy
 
 import harness
-from harness import check, give_up_after, skip, xdotool  # noqa: F401 (the sound tests use them)
+# The sound tests use these through this module.
+from harness import check, give_up_after, skip, wait_for_window_name, xdotool  # noqa: F401
 
 RATE = 48000
 # What the game's cues are made of (sound/Cue.cpp): the level tone, the warning, the pan.
@@ -31,9 +32,11 @@ def under_own_session():
     of the user's changes."""
     if os.environ.get("TRELVIX_SOUND_SESSION") == "1":
         return
+    ordinary = harness.favour_the_test_side()
     home = tempfile.mkdtemp(prefix="trelvix-sound-")
     try:
         harness.under_own_session("TRELVIX_SOUND_SESSION", TRELVIX_SOUND_HOME=home, HOME=home,
+                                  TRELVIX_ORDINARY_NICENESS=str(ordinary),
                                   XDG_CONFIG_HOME=os.path.join(home, "config"),
                                   GSETTINGS_BACKEND="memory")
     finally:
@@ -56,20 +59,13 @@ class Session:
         os.environ.pop("QT_QPA_PLATFORM", None)
         self.socket = os.path.join(self.work.name, "pulse.sock")
         os.environ["PULSE_SERVER"] = "unix:" + self.socket
-        self.start_xvfb()
+        harness.start_xvfb(self.spawn)
         self.start_pulseaudio()
 
     def spawn(self, arguments, **options):
         process = subprocess.Popen(arguments, **options)
         self.processes.append(process)
         return process
-
-    def start_xvfb(self):
-        xvfb = self.spawn(["Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten",
-                           "tcp"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        ready, _, _ = select.select([xvfb.stdout], [], [], 10)
-        check(ready, "Xvfb did not report its display")
-        os.environ["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
 
     def start_pulseaudio(self):
         # -n: none of the system's default modules; only a null sink and our socket.
@@ -110,7 +106,8 @@ class Session:
         if stderr is None:
             stderr = open(log, "w")
         game = self.spawn([PROGRAM], cwd=self.work.name, stderr=stderr,
-                          stdout=subprocess.DEVNULL)
+                          stdout=subprocess.DEVNULL, preexec_fn=harness.as_started(
+                              int(os.environ["TRELVIX_ORDINARY_NICENESS"])))
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             if game.poll() is not None:
@@ -151,14 +148,22 @@ class Recording:
 
     def __init__(self, process):
         self.process = process
-        self.frames = numpy.zeros((0, 2))
+        # Grown by doubling: the by-ear player reads every 5 ms, and copying the whole recording
+        # each time took the CPU that the program under test needs.
+        self.buffer = numpy.zeros((RATE, 2))
+        self.count = 0
         self.pending = b""
         os.set_blocking(process.stdout.fileno(), False)
+
+    @property
+    def frames(self):
+        """Everything recorded so far (a view: read it before the next take)."""
+        return self.buffer[:self.count]
 
     def take(self, seconds=0.0):
         """Reads what has arrived, waiting up to `seconds` for more; returns the new frames."""
         end = time.monotonic() + seconds
-        before = len(self.frames)
+        before = self.count
         while True:
             ready, _, _ = select.select([self.process.stdout], [], [],
                                         max(0.0, end - time.monotonic()))
@@ -172,7 +177,12 @@ class Recording:
         if usable:
             new = numpy.frombuffer(self.pending[:usable], dtype="<i2").reshape(-1, 2)
             self.pending = self.pending[usable:]
-            self.frames = numpy.concatenate([self.frames, new.astype(float)])
+            if self.count + len(new) > len(self.buffer):
+                grown = numpy.zeros((2 * (self.count + len(new)), 2))
+                grown[:self.count] = self.buffer[:self.count]
+                self.buffer = grown
+            self.buffer[self.count:self.count + len(new)] = new
+            self.count += len(new)
         return self.frames[before:]
 
 
