@@ -9,7 +9,7 @@
 #include <vector>
 
 // The two voices of the game's sound: each tick's cue, which the next tick's cue cuts short, and
-// events (a meal, pause, the end), which play out over the ticks that follow.
+// events (pause, continue, the end), which play out whole.
 enum class Voice { Tick, Event };
 
 // Where cues go: the sound server, or a test's recorder.
