@@ -50,12 +50,11 @@ float SineAt(const Tables& tables, std::uint32_t phase) {
     return tables.Sine[(phase + half) >> (32 - SineBits)];
 }
 
-// Rounded half away from zero and held within full scale, without a branch, so that the
-// compiler can do many samples at once.
+// Held within full scale and cut to a whole number (half a step is far below hearing), without
+// a branch, so that the compiler does many samples at once.
 std::int16_t Clip(float sample) {
-    const float bounded = std::min(std::max(sample, -32768.0F), 32767.0F);
-    return static_cast<std::int16_t>(
-        static_cast<std::int32_t>(bounded + std::copysign(0.5F, bounded)));
+    const float low = sample < -32768.0F ? -32768.0F : sample;
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(low > 32767.0F ? 32767.0F : low));
 }
 
 // Writes the note's shape from `frame` to `end`, each frame at a level `levelAt` gives.

@@ -339,7 +339,7 @@ class Player:
         return None
 
 
-def play_one(session, number, person, level, blobs_wanted, game_seconds):
+def play_one(session, number, person, level, blobs_wanted, game_seconds, measure=False):
     key, tick = LEVELS[level]
     recording = session.record()
     recording.take(0.3)
@@ -387,8 +387,11 @@ def play_one(session, number, person, level, blobs_wanted, game_seconds):
     ticks = sum(1 for cue in heard if isinstance(cue, Cue) and cue.kind in ("blob", "warning", "meal"))
     print("game %d: %d meal(s), %d ticks heard, ended by %r" %
           (number, meals, ticks, heard[-1] if heard else None), flush=True)
-    if meals >= 1:
-        check(record_mark, "game %d: a chime was heard but the game shows no record" % number)
+    if meals >= 1 and not record_mark:
+        message = "game %d: a chime was heard but the game shows no record" % number
+        # Whole games are measured on: a misheard chime costs the player, not the run.
+        check(measure, message)
+        print(message)
     return meals
 
 
@@ -449,13 +452,14 @@ def main():
     if options.measure:
         s.give_up_after(30 + games * (20 + 8 * options.blobs))
     else:
-        s.give_up_after(60 + games * 45 + PERSON_GAMES * 45)
+        # Within ctest's deadline for this test (500 s).
+        s.give_up_after(480)
     session = s.Session()
     try:
         session.set_screen_reader(True)
         if options.measure:
             meals = [play_one(session, n, options.person, options.level, options.blobs,
-                              8 * options.blobs) for n in range(1, games + 1)]
+                              8 * options.blobs, True) for n in range(1, games + 1)]
             print("%s, %s: first blob in %d of %d games, the second in %d, %.1f blobs a game "
                   "(%s)" % (options.level, "as a person" if options.person else "unlimited",
                             sum(1 for m in meals if m >= 1), games,
