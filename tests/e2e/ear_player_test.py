@@ -21,6 +21,7 @@ Usage:
       the second in at least half), then a few games as a person up to the first blob.
   ear_player_test.py PROGRAM --measure [--person] [--level easy|medium] [--games N]
       [--blobs N]   plays whole games (up to N blobs, 12 unless told) and prints the figures.
+With TRELVIX_EAR_DEBUG=1 it prints each cue it hears, each choice and each key.
 Exits 77 (skipped) only when a server cannot start.
 """
 
