@@ -2,8 +2,11 @@
 // bench/count-instructions: the five windows as at start-up, then Impossible and New Game, and
 // before every tick of the window's own timer the worm steered along the board's closed path and
 // each round set up. That set-up is not counted; the tick, its paints and everything the process
-// does until the next tick are.
+// does until the next tick are. With --cues the same ticks play the sound cues as under a screen
+// reader, at Easy, whose cues are the longest, into a sink that keeps them as the sound output
+// does for its thread.
 #include "app/StartUp.h"
+#include "bench/KeptCues.h"
 #include "bench/TickScript.h"
 #include "components/TApplication.h"
 #include "forms/MainForm.h"
@@ -15,15 +18,21 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 class Script : public QObject {
 public:
-    Script() : player_("game") {}
+    explicit Script(bool cues) : player_(cues ? "cues" : "game"), cues_(cues) {}
 
     void Begin() {
-        WormForm->DifficultyImpossibleClick();
+        if (cues_) {
+            KeepCues(*WormForm);
+            WormForm->DifficultyEasyClick();
+        } else {
+            WormForm->DifficultyImpossibleClick();
+        }
         WormForm->FileNewClick();
         WormForm->Timer->installEventFilter(this);
     }
@@ -76,13 +85,14 @@ private:
 
     BoardCycle path_;
     TickScript::Player player_;
+    bool cues_;
 };
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     TApplication application;
-    Script script;
+    Script script(argc > 1 && std::strcmp(argv[1], "--cues") == 0);
     QTimer::singleShot(0, &script, [&script] { script.Begin(); });
     return RunTrelvix(application);
 }

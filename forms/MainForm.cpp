@@ -169,6 +169,14 @@ void TWormForm::WriteStatusLine() {
 }
 
 void TWormForm::UpdateWorm(QObject*) {
+    // A game's first steps wait, up to a second, for the way to the sound server to open (the
+    // library loads on a thread of its own), so that none of their cues is lost.
+    if (awaitingCues_) {
+        if (Sounds && !Sounds->Ready() && cueWait_.elapsed() < MaxCueWaitMs) {
+            return;
+        }
+        awaitingCues_ = false;
+    }
     TCanvas* canvas = PaintBox1->Canvas;
     canvas->Pen->Color = clWhite;
     canvas->Brush->Color = clWhite;
@@ -224,6 +232,8 @@ void TWormForm::FileNewClick(QObject*) {
         connect(screenReader_, &ScreenReaderStatus::Changed, this,
                 [this](bool on) { Sounds = on ? std::make_unique<GameSounds>() : nullptr; });
     }
+    awaitingCues_ = true;
+    cueWait_.start();
     // The worm back at its start, the first blob, the score at 0 and everything to draw.
     TheGame->NewGame();
     Timer->start();

@@ -3,6 +3,7 @@
 #include "components/TCanvas.h"
 #include "game/Game.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <array>
@@ -76,6 +77,10 @@ private:
     bool mealOnly_ = false;
     // Whether the desktop says a screen reader runs; followed from the first New Game on.
     ScreenReaderStatus* screenReader_ = nullptr;
+    // From New Game until the first step, while the cues' way to the sound server may be opening.
+    bool awaitingCues_ = false;
+    QElapsedTimer cueWait_;
+    static constexpr qint64 MaxCueWaitMs = 1000;
 };
 
 extern TWormForm* WormForm;

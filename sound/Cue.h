@@ -21,21 +21,23 @@ struct CueInput {
     std::span<const Cell> Body;
 };
 
-// The blob as heard at one tick, seen from the head.
+// What one tick tells the ear, seen from the head.
 struct BlobCue {
     // -1 far to the left of the head's column, 0 in it, 1 far to the right.
     double Pan;
     // Pitch above the level tone, in semitones: above the head sounds higher.
     double Semitones;
-    // 1 on or next to the head, falling to 0 across the board.
-    double Nearness;
-    // The next square in the heading is a wall or the body: the next tick ends the game unless
-    // the worm turns.
-    bool Warning;
+    // Steps of the worm from the head to the blob.
+    std::int32_t Steps;
+    // Steps straight ahead to the nearest wall or body square that will still be there: the
+    // step that many ticks from now ends the game unless the worm turns. 1: the next one.
+    std::int32_t Danger;
+    // The tick ate the blob; the new blob is heard from the next tick on.
+    bool Meal = false;
 };
 
-// What the player hears besides the blob.
-enum class GameEvent { Meal, Pause, Continue, End };
+// What the player hears besides the ticks.
+enum class GameEvent { Pause, Continue, End };
 
 namespace Cues {
 
@@ -43,13 +45,27 @@ namespace Cues {
 constexpr double LevelFrequency = 600;
 // The warning's low buzz lies below every blob tone.
 constexpr double WarningFrequency = 110;
+// The meal chime's two notes, at pitches no blob has.
+constexpr double MealFrequency = 880;
+constexpr double MealSecondFrequency = 1320;
 
 BlobCue CueFor(const CueInput& input);
 
 double FrequencyOf(double semitones);
 
-// The sound of one tick: the blob's tone, or the warning in its place, kept shorter than the
-// tick so that one cue never runs into the next.
+// How many steps ahead a danger is warned of at a tick of `tickMs`: enough for a person to
+// hear, decide and press (about 750 ms), and never more than a quarter of the board.
+std::int32_t WarningSteps(double tickMs);
+
+// The blob tone's level below the nearest, in whole steps an ear tells apart.
+double NearnessDb(std::int32_t steps);
+
+// The early warning's level below the last one's ("turn now"), rising as the danger nears.
+double UrgencyDb(std::int32_t danger);
+
+// The sound of one tick: the blob's tone (or the meal's chime), then a low warning pip when a
+// danger lies within the warning's reach; the last step before it is a buzz in the blob's place.
+// Kept shorter than the tick so that one cue never runs into the next.
 Tone::Sound TickSound(const BlobCue& cue, double tickMs);
 
 Tone::Sound EventSound(GameEvent event);

@@ -16,6 +16,9 @@ public:
     GameSounds();
     explicit GameSounds(std::unique_ptr<CueSink> sink);
 
+    // Whether a cue played now is heard: false while the sound server's stream is still opening.
+    bool Ready() const;
+
     // After the rules of a tick, with the timer's interval in milliseconds.
     void Tick(const Game& game, const TickReport& report, std::int32_t intervalMs);
     void Event(GameEvent event);

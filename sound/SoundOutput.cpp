@@ -123,6 +123,7 @@ void SoundOutput::Run() {
         tick_ = {};
         event_ = {};
     }
+    ready_.store(true, std::memory_order_release);
     while (stream != nullptr) {
         std::vector<std::int16_t> slice;
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <vector>
 
 // The two voices of the game's sound: each tick's cue, which the next tick's cue cuts short, and
-// events (a meal, pause, the end), which play out over the ticks that follow.
+// events (pause, continue, the end), which play out whole.
 enum class Voice { Tick, Event };
 
 // Where cues go: the sound server, or a test's recorder.
@@ -17,6 +18,9 @@ public:
     virtual ~CueSink() = default;
     // Interleaved stereo 16-bit samples at Tone::SampleRate; empty silences the voice.
     virtual void Play(std::vector<std::int16_t> pcm, Voice voice) = 0;
+    // Whether what is played now is heard (or, failed, dropped at once) rather than cut short
+    // by what follows while the way to the server is still being opened.
+    virtual bool Ready() const { return true; }
 };
 
 // Plays cues on the sound server through libpulse-simple, which PulseAudio and PipeWire both
@@ -31,6 +35,7 @@ public:
     SoundOutput& operator=(const SoundOutput&) = delete;
 
     void Play(std::vector<std::int16_t> pcm, Voice voice) override;
+    bool Ready() const override { return ready_.load(std::memory_order_acquire); }
 
 private:
     struct Playing {
@@ -49,5 +54,7 @@ private:
     Playing event_;
     bool stopping_ = false;
     bool failed_ = false;
+    // Set once the stream is open, or has failed.
+    std::atomic<bool> ready_ = false;
     std::thread thread_;
 };

@@ -7,7 +7,9 @@
 // Tones made in code, as interleaved stereo 16-bit samples (left, right): no sound files.
 namespace Tone {
 
-constexpr int SampleRate = 48000;
+// Every cue lies below 2 kHz, so 16 kHz carries it whole at a third of the work of 48 kHz; the
+// sound server converts the rate for the device.
+constexpr int SampleRate = 16000;
 constexpr int Channels = 2;
 
 // One note: a sine with an optional second and third partial, a smooth rise and fall, placed in

@@ -7,7 +7,7 @@ Under a session bus, an X server and a PulseAudio of its own (tests/e2e/sound_se
 - with it on, a game left to run straight up from a fresh start is recorded from the sink's
   monitor: every tick's cue says four columns left (the first blob's place from the start),
   its pitch falls from eleven rows above through the level tone (tick 12, the blob's row) to
-  seven below, the warning comes with the wall next, then the end;
+  seven below, the warning grows from five steps before the wall, then the end;
 - a game turned left at once hears the blob pass from the left through the centre to the right;
 - without a sound server the game still plays, with one line on stderr.
 
@@ -132,8 +132,10 @@ def check_straight_up(session):
     cues, inputs = play(session, ["F2"], 21 * TICK + 1.0)
     check(inputs != "", "the game opened no stream with the screen reader on")
     warnings = [i for i, cue in enumerate(cues) if is_warning(cue)]
-    check(len(warnings) == 1, "not one warning: %r" % cues)
-    blob = cues[:warnings[0]]
+    check(warnings, "no warning: %r" % cues)
+    # The warning's pips follow the blob's tone from five steps before the wall; a busy machine
+    # can tear one from its tone.
+    blob = [cue for cue in cues[:warnings[-1]] if not is_warning(cue)]
     # Ticks 1 to 19 head up toward the wall: the blob stays four columns left and its row
     # comes down from 11 above to 7 below. On a busy machine a cue can be lost; every one heard
     # must be right, and those of the chosen ticks (1, 6, 12 in the blob's row, 19) are there.
@@ -148,7 +150,7 @@ def check_straight_up(session):
     check(abs(level[3] - s.LEVEL_FREQUENCY) < 3, "the blob's row is not the level tone: %r" %
           (level,))
     # The end's falling notes follow the warning, in the middle, from C5 down.
-    end = cues[warnings[0] + 1:]
+    end = cues[warnings[-1] + 1:]
     check(end and all(abs(cue[2]) < 0.1 for cue in end) and abs(end[0][3] - 523.25) < 5 and
           end[-1][0] + end[-1][1] - end[0][0] > 300, "no end after the wall: %r" % end)
 

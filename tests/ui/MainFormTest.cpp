@@ -8,6 +8,7 @@
 #include "game/NextRandom.h"
 #include "game/WormHead.h"
 #include "scores/HighScore.h"
+#include "sound/GameSounds.h"
 
 #include "UiTestSupport.h"
 
@@ -21,7 +22,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class MainFormTest : public QObject {
     Q_OBJECT
@@ -872,6 +875,30 @@ private Q_SLOTS:
         QVERIFY(!ticks.wait(2 * form_->Timer->interval()));
         QCOMPARE(ticks.count(), 0);
         QCOMPARE(ReadFile("scores.dat"), QByteArray("1\r\nBo\r\n10\r\n"));
+    }
+
+    // A game's first step waits while the cues' way to the sound server is still opening, so
+    // that none of its cues is lost; then the game runs, and every step is heard.
+    void theFirstStepWaitsForTheCuesOutput() {
+        struct OpeningSink : CueSink {
+            bool Open = false;
+            int Played = 0;
+            void Play(std::vector<std::int16_t>, Voice) override { ++Played; }
+            bool Ready() const override { return Open; }
+        };
+        StartFresh();
+        auto sink = std::make_unique<OpeningSink>();
+        OpeningSink* output = sink.get();
+        form_->Sounds = std::make_unique<GameSounds>(std::move(sink));
+        form_->FileNewClick();
+        const int row = form_->TheGame->TheWorm.Y;
+        Tick(3);
+        QCOMPARE(form_->TheGame->TheWorm.Y, row);
+        QCOMPARE(output->Played, 0);
+        output->Open = true;
+        Tick(2);
+        QCOMPARE(form_->TheGame->TheWorm.Y, row - 2 * form_->TheGame->TheWorm.Size);
+        QCOMPARE(output->Played, 2);
     }
 };
 

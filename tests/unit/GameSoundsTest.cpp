@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -68,7 +69,14 @@ TEST_F(GameSoundsTest, EachTickPlaysTheBlobFromWhereTheHeadIs) {
     EXPECT_GT(after.Right, 2 * after.Left);
 }
 
-TEST_F(GameSoundsTest, AMealPlaysItsChimeAndCutsTheTicksCue) {
+// Whether a tick's cue ends in the warning's low buzz.
+bool Warns(const std::vector<std::int16_t>& pcm) {
+    const double ms = 1000.0 * static_cast<double>(pcm.size() / Tone::Channels) / Tone::SampleRate;
+    const std::vector<std::int16_t> end = Slice(pcm, ms - 25, ms);
+    return !end.empty() && std::abs(DominantFrequency(end) - Cues::WarningFrequency) < 12;
+}
+
+TEST_F(GameSoundsTest, AMealIsTheTicksCueAndOverBeforeTheNextTick) {
     for (int i = 0; i < 12; ++i) {
         Tick(VK_UP);
     }
@@ -77,17 +85,22 @@ TEST_F(GameSoundsTest, AMealPlaysItsChimeAndCutsTheTicksCue) {
     }
     played.clear();
     ASSERT_TRUE(Tick().Ate);
-    ASSERT_EQ(played.size(), 2u);
+    ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].On, Voice::Tick);
-    EXPECT_TRUE(played[0].Pcm.empty());
-    EXPECT_EQ(played[1].On, Voice::Event);
-    EXPECT_EQ(played[1].Pcm, Tone::Render(Cues::EventSound(GameEvent::Meal)));
+    EXPECT_NEAR(DominantFrequency(Slice(played[0].Pcm, 0, 25)), Cues::MealFrequency, 10);
+    EXPECT_LE(played[0].Pcm.size(), Tone::FramesIn(0.75 * 160) * Tone::Channels);
+    EXPECT_FALSE(Warns(played[0].Pcm));
 }
 
-TEST_F(GameSoundsTest, TheWallAheadIsWarnedAndADeathLeavesTheEndToTheEvent) {
-    // 20 ticks up bring the head to the top row, with the wall next.
+TEST_F(GameSoundsTest, TheWallAheadIsWarnedFiveStepsAheadAndADeathLeavesTheEndToTheEvent) {
+    // 20 ticks up bring the head to the top row, with the wall next; at Easy the warning
+    // reaches five steps ahead: from tick 16 (the head in row 4) on.
     for (int i = 0; i < 20; ++i) {
         Tick();
+    }
+    ASSERT_EQ(played.size(), 20u);
+    for (int tick = 1; tick <= 20; ++tick) {
+        EXPECT_EQ(Warns(played[tick - 1].Pcm), tick >= 16) << tick;
     }
     EXPECT_NEAR(DominantFrequency(played.back().Pcm), Cues::WarningFrequency, 2);
     played.clear();
@@ -97,6 +110,21 @@ TEST_F(GameSoundsTest, TheWallAheadIsWarnedAndADeathLeavesTheEndToTheEvent) {
     ASSERT_EQ(played.size(), 2u);
     EXPECT_TRUE(played[0].Pcm.empty());
     EXPECT_EQ(played[1].On, Voice::Event);
+}
+
+TEST_F(GameSoundsTest, EatingOnTheEdgeHeadingOffItWarnsBeforeTheEnd) {
+    // The blob in the top row, in the head's column: the 20th step up eats it.
+    game.TheBlob.X = game.TheWorm.X;
+    game.TheBlob.Y = 0;
+    for (int i = 0; i < 19; ++i) {
+        ASSERT_FALSE(Tick().Ate);
+    }
+    played.clear();
+    ASSERT_TRUE(Tick().Ate);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_NEAR(DominantFrequency(Slice(played[0].Pcm, 0, 25)), Cues::MealFrequency, 10);
+    EXPECT_TRUE(Warns(played[0].Pcm));
+    ASSERT_TRUE(Tick().Died());
 }
 
 } // namespace

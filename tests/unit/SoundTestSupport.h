@@ -2,6 +2,7 @@
 
 #include "sound/Tone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,15 @@ inline ChannelEnergy EnergyOf(const std::vector<std::int16_t>& pcm) {
         energy.Right += static_cast<double>(pcm[i + 1]) * pcm[i + 1];
     }
     return energy;
+}
+
+// The samples from `fromMs` on to `toMs`.
+inline std::vector<std::int16_t> Slice(const std::vector<std::int16_t>& pcm, double fromMs,
+                                       double toMs) {
+    const std::size_t from = std::min(pcm.size(), Tone::FramesIn(fromMs) * Tone::Channels);
+    const std::size_t to = std::min(pcm.size(), Tone::FramesIn(toMs) * Tone::Channels);
+    return {pcm.begin() + static_cast<std::ptrdiff_t>(from),
+            pcm.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
 // The frequency of the strongest sine, found by sweeping a single-bin transform over 50 Hz to

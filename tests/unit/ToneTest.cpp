@@ -78,6 +78,37 @@ TEST(Tone, LaterNotesStartAtTheirTime) {
     EXPECT_TRUE(std::any_of(pcm.begin() + start, pcm.end(), [](auto s) { return s != 0; }));
 }
 
+// The tables stand in for the sine and the raised-cosine rise: every sample within 0.1% of full
+// scale of the note computed exactly.
+TEST(Tone, ReadFromTablesStaysWithinATenthOfAPercentOfTheExactNote) {
+    const Tone::Note note{0, 50, 437.3, 0.8, -0.2, 0.6, 0.5};
+    const auto pcm = Tone::Render({note});
+    const std::size_t frames = Tone::FramesIn(note.DurationMs);
+    ASSERT_EQ(pcm.size(), frames * Tone::Channels);
+    const double angle = (note.Pan + 1) * std::numbers::pi / 4;
+    const double scale = 32767.0 * note.Amplitude / (1 + note.Second + note.Third);
+    const double attack = static_cast<double>(Tone::FramesIn(4));
+    const double release = static_cast<double>(Tone::FramesIn(12));
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double phase =
+            2 * std::numbers::pi * note.Frequency * static_cast<double>(i) / Tone::SampleRate;
+        const double fromStart = static_cast<double>(i);
+        const double toEnd = static_cast<double>(frames - i);
+        double level = 1;
+        if (fromStart < attack) {
+            level = 0.5 - 0.5 * std::cos(std::numbers::pi * fromStart / attack);
+        }
+        if (toEnd < release) {
+            level = std::min(level, 0.5 - 0.5 * std::cos(std::numbers::pi * toEnd / release));
+        }
+        const double wave =
+            std::sin(phase) + note.Second * std::sin(2 * phase) + note.Third * std::sin(3 * phase);
+        const double exact = scale * level * wave;
+        ASSERT_NEAR(pcm[2 * i], exact * std::cos(angle), 33) << i;
+        ASSERT_NEAR(pcm[2 * i + 1], exact * std::sin(angle), 33) << i;
+    }
+}
+
 TEST(Tone, MixingClipsAtFullScaleInsteadOfWrappingAround) {
     const Tone::Note loud{0, 40, 300, 1, 0};
     const auto alone = Tone::Render({loud});
