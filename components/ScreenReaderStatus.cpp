@@ -19,6 +19,7 @@ const QString Property = QStringLiteral("ScreenReaderEnabled");
 ScreenReaderStatus::ScreenReaderStatus(QObject* parent) : QObject(parent) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
+        answered_ = true;
         return;
     }
     // QtDBus binds a bus signal to a slot only by its signature.
@@ -34,6 +35,7 @@ ScreenReaderStatus::ScreenReaderStatus(QObject* parent) : QObject(parent) {
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<QDBusVariant> reply = *call;
+                answered_ = true;
                 // No accessibility bus, or one without the status: no screen reader.
                 if (!reply.isError()) {
                     Set(reply.value().variant().toBool());

@@ -14,6 +14,8 @@ public:
     explicit ScreenReaderStatus(QObject* parent = nullptr);
 
     bool Enabled() const { return enabled_; }
+    // Whether the desktop has answered the first question yet (without a bus, at once).
+    bool Answered() const { return answered_; }
 
 Q_SIGNALS:
     void Changed(bool enabled);
@@ -26,4 +28,5 @@ private:
     void Set(bool enabled);
 
     bool enabled_ = false;
+    bool answered_ = false;
 };

@@ -169,10 +169,12 @@ void TWormForm::WriteStatusLine() {
 }
 
 void TWormForm::UpdateWorm(QObject*) {
-    // A game's first steps wait, up to a second, for the way to the sound server to open (the
-    // library loads on a thread of its own), so that none of their cues is lost.
+    // A game's first steps wait, up to a second, for the desktop to say whether a screen reader
+    // runs and then for the way to the sound server to open (the library loads on a thread of
+    // its own), so that none of their cues is lost.
     if (awaitingCues_) {
-        if (Sounds && !Sounds->Ready() && cueWait_.elapsed() < MaxCueWaitMs) {
+        const bool opening = !screenReader_->Answered() || (Sounds && !Sounds->Ready());
+        if (opening && cueWait_.elapsed() < MaxCueWaitMs) {
             return;
         }
         awaitingCues_ = false;

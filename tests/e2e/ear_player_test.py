@@ -54,32 +54,6 @@ PERSON_GAMES = 4
 DEBUG = s.os.environ.get("TRELVIX_EAR_DEBUG") == "1"
 
 
-class Listening:
-    """The sink's monitor as it arrives, in a buffer that grows by doubling: read every few
-    milliseconds, so it must not copy all it holds each time (a Recording would)."""
-
-    def __init__(self, recording):
-        self.recording = recording
-        self.process = recording.process
-        self.buffer = numpy.zeros((s.RATE * 8, 2))
-        self.size = 0
-
-    @property
-    def frames(self):
-        return self.buffer[:self.size]
-
-    def take(self, seconds=0.0):
-        new = self.recording.take(seconds)
-        self.recording.frames = self.recording.frames[:0]
-        if self.size + len(new) > len(self.buffer):
-            grown = numpy.zeros((2 * (self.size + len(new)), 2))
-            grown[:self.size] = self.buffer[:self.size]
-            self.buffer = grown
-        self.buffer[self.size:self.size + len(new)] = new
-        self.size += len(new)
-        return new
-
-
 class Keyboard:
     """Keys typed through the X server's XTEST, as xdotool types them, but without starting a
     program for each: on a busy machine that alone can take longer than a step."""
@@ -348,9 +322,9 @@ def play_one(session, number, person, level, blobs_wanted, game_seconds, measure
     window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(game.pid),
                              "--name", "^Trelvix$"], capture_output=True, text=True,
                             timeout=10).stdout.split()[0]
-    recording = Listening(recording)
     ear = Ear(recording, person)
-    ear.at = len(recording.take(0.1))
+    recording.take(0.1)
+    ear.at = len(recording.frames)
     keyboard = Keyboard()
     player = Player(tick, person, keyboard)
     s.xdotool("key", key, "F2")
@@ -400,7 +374,8 @@ def check_first_game(session):
     recording = session.record()
     recording.take(0.3)
     game = session.start_game()
-    start = len(recording.take(0.1))
+    recording.take(0.1)
+    start = len(recording.frames)
     s.xdotool("key", "F9", "F2")
     deadline = time.monotonic() + 15
     end = None

@@ -94,11 +94,18 @@ class Session:
             skip("the accessibility bus did not start: " + result.stderr.strip())
 
     def record(self):
-        """Starts recording the sink's monitor; read with Recording.take()."""
-        return Recording(self.spawn(
+        """Starts recording the sink's monitor; read with Recording.take(). Returns once the
+        monitor's silence arrives: parec can take seconds to connect, and what plays before that
+        is never recorded."""
+        recording = Recording(self.spawn(
             ["parec", "-d", "cues.monitor", "--format=s16le", "--rate=%d" % RATE,
              "--channels=2", "--latency-msec=10", "--raw"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL))
+        deadline = time.monotonic() + 15
+        while recording.count == 0 and time.monotonic() < deadline:
+            recording.take(0.05)
+        check(recording.count > 0, "the sink's monitor gave nothing to record in 15 s")
+        return recording
 
     def start_game(self, stderr=None):
         self.games += 1
