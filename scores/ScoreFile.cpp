@@ -89,7 +89,7 @@ void PushNames(std::string_view path, std::vector<std::string>& names) {
 // the user may write (the kernel's protected_symlinks covers sticky directories alone).
 bool MayFollow(int directory, const struct stat& link) {
     const auto trusted = [](uid_t owner) { return owner == ::geteuid() || owner == 0; };
-    struct stat holder {};
+    struct stat holder = {};
     return trusted(link.st_uid) || (::fstat(directory, &holder) == 0 && trusted(holder.st_uid) &&
                                     (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0);
 }
@@ -107,7 +107,7 @@ bool Locate(const char* path, Descriptor& directory, std::string& name) {
     while (directory.Get() >= 0 && !names.empty()) {
         name = std::move(names.back());
         names.pop_back();
-        struct stat entry {};
+        struct stat entry = {};
         if (::fstatat(directory.Get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             // A missing last name is a file still to be made.
             return names.empty() && errno == ENOENT;
@@ -213,7 +213,7 @@ Replaced ReplaceWithNewFile(int directory, const std::string& name, std::string_
     const Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     // A directory we may not write or a file system without unnamed files (NFS) gives none; a
     // directory's default ACL or set-group-ID bit may give it what the old file has not.
-    struct stat made {};
+    struct stat made = {};
     if (file.Get() < 0 || ::fstat(file.Get(), &made) != 0 || !IsPlain(file.Get(), made) ||
         ::fchmod(file.Get(), old.st_mode & 0777) != 0) {
         return Replaced::CannotReplace;
@@ -252,7 +252,7 @@ ScoreFileState ReadScoreFile(const char* path, std::string& text) {
     if (fd.Get() < 0) {
         return errno == ENOENT ? ScoreFileState::Missing : ScoreFileState::Untouchable;
     }
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return ScoreFileState::Untouchable;
     }
@@ -282,7 +282,7 @@ bool WriteScoreFile(const char* path, std::string_view text) {
         return made.Get() >= 0 && ::fchmod(made.Get(), 0600) == 0 &&
                RewriteInPlace(made.Get(), 0, text) && SyncDirectory(directory.Get());
     }
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }

@@ -48,7 +48,7 @@ std::string FillUp(const std::string& directory) {
     }
     const bool full = errno == ENOSPC;
     ::close(fd);
-    struct statvfs space {};
+    struct statvfs space = {};
     if (!full || ::statvfs(directory.c_str(), &space) != 0 || space.f_bavail != 0) {
         return "the file system did not fill up";
     }
@@ -345,8 +345,8 @@ TEST_F(ScoreFileTest, SwappingInALinkDuringSavesNeverReachesAnotherFile) {
         for (;;) {
             ::renameat2(AT_FDCWD, "shared/scores.dat", AT_FDCWD, "shared/evil", RENAME_EXCHANGE);
             // A save that replaced the link at the name took it away: plant another.
-            struct stat one {};
-            struct stat other {};
+            struct stat one = {};
+            struct stat other = {};
             if (::lstat("shared/scores.dat", &one) == 0 && !S_ISLNK(one.st_mode) &&
                 ::lstat("shared/evil", &other) == 0 && !S_ISLNK(other.st_mode)) {
                 ::unlink("shared/evil");
