@@ -69,6 +69,9 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     KeepKeysWithGameWhile(MainMenu, [this] { return Timer->isActive(); });
     Announcements = new TAnnouncer(this);
+    // A reader knows the window by the game's name alone: the record that marks the caption
+    // mid-game is announced once, and Qt 6.8 would also read out the caption's new name.
+    setAccessibleName(IdleCaption);
     // Menus open as windows of their own, which do not inherit the form's font.
     for (QMenu* menu : {File, Difficulty, Help}) {
         menu->setFont(font());

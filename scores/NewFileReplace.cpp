@@ -26,7 +26,7 @@ Replaced ReplaceWithNewFile(int directory, const std::string& name, std::string_
                             const struct stat& old) {
     const Descriptor file(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     // No unnamed file on NFS or in a folder we may not write; a default ACL makes it not plain.
-    struct stat made {};
+    struct stat made = {};
     if (file.Get() < 0 || ::fstat(file.Get(), &made) != 0 || !IsPlain(file.Get(), made) ||
         ::fchmod(file.Get(), old.st_mode & 0777) != 0) {
         return Replaced::CannotReplace;
@@ -69,7 +69,7 @@ void RemoveLeftovers(int directory, const std::string& name) {
             errno != ESRCH) {
             continue;
         }
-        struct stat status {};
+        struct stat status = {};
         if (::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1) {
             [[maybe_unused]] const int removed = ::unlinkat(directory, entry->d_name, 0);

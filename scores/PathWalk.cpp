@@ -27,7 +27,7 @@ void PushNames(std::string_view path, std::vector<std::string>& names) {
 
 // Whoever else may write a directory may move any link in it, the user's own too.
 bool MayFollowIn(int directory) {
-    struct stat holder {};
+    struct stat holder = {};
     return ::fstat(directory, &holder) == 0 &&
            (holder.st_uid == ::geteuid() || holder.st_uid == 0) &&
            (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
@@ -70,7 +70,7 @@ Found Locate(const char* path, int flags, Descriptor& directory, std::string& na
         }
         // Looked up once, not followed: the link read or the directory entered is the one judged.
         Descriptor entry(::openat(directory.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat status {};
+        struct stat status = {};
         if (entry.Get() < 0 || ::fstat(entry.Get(), &status) != 0) {
             return Found::Failed;
         }

@@ -56,7 +56,7 @@ ScoreFileState ReadScoreFile(const char* path, std::string& text) {
     case SafeFile::Found::File:
         break;
     }
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return ScoreFileState::Untouchable;
     }
@@ -80,7 +80,7 @@ bool WriteScoreFile(const char* path, std::string_view text) {
                SafeFile::RewriteInPlace(made.Get(), 0, text) &&
                SafeFile::SyncDirectory(directory.Get());
     }
-    struct stat status {};
+    struct stat status = {};
     if (found != SafeFile::Found::File || ::fstat(fd.Get(), &status) != 0 ||
         !S_ISREG(status.st_mode)) {
         return false;
@@ -108,7 +108,7 @@ std::string ScoreFileProblem(const char* path) {
     // Opened for reading and writing, and not written: what the game needs of it.
     switch (SafeFile::Locate(path, O_RDWR | O_NONBLOCK, directory, name, fd)) {
     case SafeFile::Found::File: {
-        struct stat status {};
+        struct stat status = {};
         return ::fstat(fd.Get(), &status) == 0 && S_ISREG(status.st_mode)
                    ? std::string()
                    : file + "is not a plain file";

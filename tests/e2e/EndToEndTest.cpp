@@ -310,17 +310,17 @@ private Q_SLOTS:
         const QPoint board = SquaresOf(*playing, Green).first() - QPoint(80, 40);
 
         Run("xdotool", {"key", "Left"});
-        const auto left = WaitForHead(
-            board, [](QPoint head) { return head.x() <= 90; }, 3000);
+        const auto turnedLeft = [](QPoint head) { return head.x() <= 90; };
+        const auto left = WaitForHead(board, turnedLeft, 3000);
         QVERIFY2(left.has_value(), "Left did not steer after the menu bar had the keyboard");
 
         // Any key takes the tick's one turn, Alt and F10 too: Down waits for a later tick.
         Run("xdotool", {"key", "alt", "F10"});
-        QVERIFY(WaitForHead(
-            board, [&](QPoint head) { return head.x() <= left->x() - 10; }, 3000));
+        const auto wentOnLeft = [&](QPoint head) { return head.x() <= left->x() - 10; };
+        QVERIFY(WaitForHead(board, wentOnLeft, 3000));
         Run("xdotool", {"key", "Down"});
-        const auto down = WaitForHead(
-            board, [&](QPoint head) { return head.y() >= left->y() + 10; }, 3000);
+        const auto turnedDown = [&](QPoint head) { return head.y() >= left->y() + 10; };
+        const auto down = WaitForHead(board, turnedDown, 3000);
         QVERIFY2(down.has_value(), "Down did not steer after Alt and F10");
         // Down would have opened the File menu had Alt entered the menu bar.
         QVERIFY2(!WaitForWindows(2, 300), "a menu opened during play");

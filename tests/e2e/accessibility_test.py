@@ -105,10 +105,17 @@ class Bus:
             if event.host_application.get_process_id() != self.process.pid:
                 return
             source = event.source
-            self.events.append((event.type, source.getRoleName(), source.name,
+            self.events.append((event.type, role_of(source), source.name,
                                 event.detail1, str(event.any_data)))
         except Exception as error:  # an object gone before it was read is still an event
             self.events.append((event.type, "?", "?", 0, str(error)))
+
+
+def role_of(node):
+    """The node's role, named as pyatspi's table names its number: at-spi's own names change
+    between versions (2.56 calls a push button "button")."""
+    import pyatspi
+    return pyatspi.role.ROLE_NAMES.get(node.getRole(), node.getRoleName())
 
 
 def walk(node):
@@ -137,7 +144,7 @@ def check_names(root, where):
     """Every control under `root` has a name and a role; returns them by role."""
     found = {}
     for node in walk(root):
-        role = node.getRoleName()
+        role = role_of(node)
         check(role and role != "unknown", "%s: an object without a role: %r" % (where, node.name))
         found.setdefault(role, []).append(node)
         if role in NAMED_ROLES:
@@ -162,7 +169,7 @@ def top_down(nodes):
 
 def check_main_window(bus, frame):
     found = check_names(frame, "main window")
-    check(frame.getRoleName() == "frame", "the main window is not a frame")
+    check(role_of(frame) == "frame", "the main window is not a frame")
     menus = names(found.get("popup menu", []))
     check(menus == ["File", "Options", "Help"], "menus: %r" % menus)
     items = names(found.get("menu item", []) + found.get("check menu item", []) +
@@ -182,7 +189,7 @@ def check_dialog(bus, title, roles):
     """The dialog `title` is shown modally, every control in it is named, and its whole static
     text is reachable from it; returns the controls by role."""
     dialog = bus.window(title)
-    check(dialog.getRoleName() == "dialog", "%r is a %s" % (title, dialog.getRoleName()))
+    check(role_of(dialog) == "dialog", "%r is a %s" % (title, role_of(dialog)))
     check(dialog.getState().contains(bus.pyatspi.STATE_MODAL), "%r is not modal" % title)
     found = check_names(dialog, title)
     for role in roles:
@@ -202,7 +209,7 @@ def check_static_text(bus, dialog, labels):
                    if relation.getRelationType() == bus.pyatspi.RELATION_LABEL_FOR
                    for i in range(relation.getNTargets())]
         check(targets, "%r: the label %r is related to nothing" % (dialog.name, label.name))
-        if targets[0].getRoleName() != "dialog":
+        if role_of(targets[0]) != "dialog":
             check(targets[0].name == label.name, "%r names %r" % (label.name, targets[0].name))
             continue
         found = description.find(label.name.strip(), at)
@@ -289,6 +296,9 @@ def check_game_events(events, ticks):
     # A name that changed at every tick would be read out at every tick.
     name_changes = [e for e in events if e[0] == "object:property-change:accessible-name"]
     check(len(name_changes) < 5, "name changes during play: %r" % name_changes)
+    # The record is announced; the caption's "(H)" is not read out again as the window's name.
+    check(not [e for e in name_changes if e[1] == "frame"],
+          "the window's name changed during play: %r" % name_changes)
     # The game lasted some 35 ticks; far fewer events than that came from the program.
     check(len(events) < ticks, "%d events for %d ticks: %r" % (len(events), ticks, events))
 

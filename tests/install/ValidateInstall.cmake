@@ -34,9 +34,12 @@ if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
     message(FATAL_ERROR "desktop-file-validate:\n${out}")
 endif()
 # Pedantic finds one thing only: the capitals in the id, which installed systems already know.
+# AppStream before 1.0 (Debian 12's 0.16) does not know yet the <developer> element that 1.0 asks
+# for in place of <developer_name>, and says so in an info line.
 execute_process(COMMAND ${APPSTREAMCLI} validate --pedantic --no-net --no-color "${metainfo}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-string(REGEX REPLACE "[^\n]*cid-contains-uppercase-letter[^\n]*\n" "" rest "${out}")
+string(REGEX REPLACE "[^\n]*(cid-contains-uppercase-letter|: unknown-tag developer)[^\n]*\n" ""
+    rest "${out}")
 if(NOT rc EQUAL 0 OR rest MATCHES "(^|\n)[EWIP]: ")
     message(FATAL_ERROR "appstreamcli validate:\n${out}")
 endif()

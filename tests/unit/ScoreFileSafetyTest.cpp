@@ -48,7 +48,7 @@ std::string FillUp(const std::string& directory) {
     }
     const bool full = errno == ENOSPC;
     ::close(fd);
-    struct statvfs space {};
+    struct statvfs space = {};
     if (!full || ::statvfs(directory.c_str(), &space) != 0 || space.f_bavail != 0) {
         return "the file system did not fill up";
     }
@@ -365,8 +365,8 @@ TEST_P(SwappedName, NeverLeadsASaveToAnotherFile) {
         for (;;) {
             ::renameat2(AT_FDCWD, "shared/scores.dat", AT_FDCWD, "shared/evil", RENAME_EXCHANGE);
             // A save that replaced the link at the name took it away: plant another.
-            struct stat one {};
-            struct stat other {};
+            struct stat one = {};
+            struct stat other = {};
             if (::lstat("shared/scores.dat", &one) == 0 && !S_ISLNK(one.st_mode) &&
                 ::lstat("shared/evil", &other) == 0 && !S_ISLNK(other.st_mode)) {
                 ::unlink("shared/evil");
@@ -482,7 +482,7 @@ TEST_P(LeftoverBeside, IsRemovedOnlyWhenASaveOfAProcessGoneLeftIt) {
         ::waitpid(process, nullptr, 0);
     }
     EXPECT_EQ(ReadBytes(File), ChangedTable);
-    struct stat status {};
+    struct stat status = {};
     EXPECT_EQ(::lstat(leftover.c_str(), &status) != 0, c.removed) << Entries();
 }
 

@@ -60,7 +60,7 @@ inline void WriteBytes(const char* path, const std::string& bytes) {
 }
 
 inline struct stat StatusOf(const char* path) {
-    struct stat status {};
+    struct stat status = {};
     EXPECT_EQ(::stat(path, &status), 0) << path;
     return status;
 }

@@ -77,11 +77,12 @@ class WaylandTest : public QObject {
     QProcess game_;
     QTimer answerer_;
 
-    // The last (width, height) the client asked for with one xdg_toplevel request.
+    // The last (width, height) the client asked for with one xdg_toplevel request. libwayland
+    // names the object "xdg_toplevel@15" up to 1.22 and "xdg_toplevel#15" from 1.23 on.
     static QSize LastSize(const QString& log, const QString& request) {
         QSize size;
         QRegularExpressionMatchIterator found =
-            QRegularExpression("xdg_toplevel@\\d+\\." + request + "\\((\\d+), (\\d+)\\)")
+            QRegularExpression("xdg_toplevel[@#]\\d+\\." + request + "\\((\\d+), (\\d+)\\)")
                 .globalMatch(log);
         while (found.hasNext()) {
             const QRegularExpressionMatch match = found.next();
@@ -172,13 +173,13 @@ private Q_SLOTS:
         QCOMPARE(WormForm->windowTitle(), QString("Trelvix"));
         QVERIFY(WormForm->minimumSize() == WormForm->maximumSize());
         QCOMPARE(WormForm->size(), WormForm->minimumSize());
-        // Without a keyboard the compositor gives no window the focus; a player's click would.
-        QApplication::setActiveWindow(WormForm);
-        QVERIFY(WormForm->isActiveWindow());
 
         // Any end of the game is answered, so a failing check never leaves a dialog open.
         AnswerScoreDialogs("Wayland");
-        QTest::keyClick(WormForm->windowHandle(), Qt::Key_F2);
+        // Without a keyboard the compositor makes no window active, and a window's shortcuts
+        // wait for that: the commands come from the menu's actions; the arrows still reach the
+        // window as the platform delivers them.
+        WormForm->FileNew->trigger();
         QVERIFY(WormForm->Timer->isActive());
         // From a fresh start the first blob lies at (80, 40). The player turns right after the
         // tick that reaches a corner, as between two ticks, and then keeps circling.
@@ -213,7 +214,7 @@ private Q_SLOTS:
         KeepPicture(playing, "wayland-playing.png");
 
         const int score = WormForm->TheGame->Score;
-        QTest::keyClick(WormForm->windowHandle(), Qt::Key_F4);
+        WormForm->FileEnd->trigger();
         QVERIFY(!WormForm->Timer->isActive());
         QTRY_VERIFY(!answerer_.isActive());
         QCOMPARE(ReadFile("scores.dat"), QString("1\r\nWayland\r\n%1\r\n").arg(score).toLatin1());
