@@ -106,7 +106,7 @@ TWormForm::TWormForm(QWidget* Owner) : QMainWindow(Owner) {
     Timer = new QTimer(this);
     Timer->setTimerType(Qt::PreciseTimer);
     Timer->setInterval(StartInterval);
-    connect(Timer, &QTimer::timeout, this, [this] { UpdateWorm(); });
+    connect(Timer, &QTimer::timeout, this, &TWormForm::TimerTick);
 
     GameOn = false;
     TheGame = std::make_unique<Game>();
@@ -171,17 +171,25 @@ void TWormForm::WriteStatusLine() {
         QString::asprintf("1UP:%d, HS:%d, B:%d", numbers[0], numbers[1], numbers[2]));
 }
 
-void TWormForm::UpdateWorm(QObject*) {
+void TWormForm::TimerTick() {
     // A game's first steps wait, up to a second, for the desktop to say whether a screen reader
     // runs and then for the way to the sound server to open (the library loads on a thread of
     // its own), so that none of their cues is lost.
     if (awaitingCues_) {
-        const bool opening = !screenReader_->Answered() || (Sounds && !Sounds->Ready());
+        const bool opening = !ScreenReaderKnown() || (Sounds && !Sounds->Ready());
         if (opening && cueWait_.elapsed() < MaxCueWaitMs) {
             return;
         }
         awaitingCues_ = false;
     }
+    UpdateWorm();
+}
+
+bool TWormForm::ScreenReaderKnown() const {
+    return screenReader_ != nullptr && screenReader_->Answered();
+}
+
+void TWormForm::UpdateWorm(QObject*) {
     TCanvas* canvas = PaintBox1->Canvas;
     canvas->Pen->Color = clWhite;
     canvas->Brush->Color = clWhite;

@@ -60,6 +60,10 @@ public:
     std::unique_ptr<HighScore> HiScores;
     // The cues a player hears while the desktop says a screen reader runs; null otherwise.
     std::unique_ptr<GameSounds> Sounds;
+    // What the timer calls: a step, except while a new game's cues cannot be heard yet.
+    void TimerTick();
+    // Whether the desktop has said if a screen reader runs (asked at the first New Game).
+    bool ScreenReaderKnown() const;
 
 protected:
     bool event(QEvent* event) override;

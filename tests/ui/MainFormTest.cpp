@@ -891,12 +891,16 @@ private Q_SLOTS:
         OpeningSink* output = sink.get();
         form_->Sounds = std::make_unique<GameSounds>(std::move(sink));
         form_->FileNewClick();
+        QTRY_VERIFY(form_->ScreenReaderKnown());
         const int row = form_->TheGame->TheWorm.Y;
-        Tick(3);
+        for (int i = 0; i < 3; ++i) {
+            form_->TimerTick();
+        }
         QCOMPARE(form_->TheGame->TheWorm.Y, row);
         QCOMPARE(output->Played, 0);
         output->Open = true;
-        Tick(2);
+        form_->TimerTick();
+        form_->TimerTick();
         QCOMPARE(form_->TheGame->TheWorm.Y, row - 2 * form_->TheGame->TheWorm.Size);
         QCOMPARE(output->Played, 2);
     }
