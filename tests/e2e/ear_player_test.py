@@ -46,6 +46,9 @@ LEVELS = {"easy": ("F9", 0.160), "medium": ("F10", 0.120)}
 LISTEN = s.RATE * 25 // 1000
 QUIET = s.RATE * 15 // 1000
 LOUD = 300
+# The first blob of a launch is worth 90 and loses one a tick: eaten sooner than this many
+# ticks after the first cue it still scores, and so marks a record on an empty table.
+TICKS_THAT_SCORE = 85
 # A person's reaction from a sound to a key press.
 REACTION = 0.300
 # What the ear keeps: the cues of the last second.
@@ -330,6 +333,7 @@ def play_one(session, number, person, level, blobs_wanted, game_seconds, measure
     s.xdotool("key", key, "F2")
     meals = 0
     record_mark = None
+    scored = False
     heard = []
     deadline = time.monotonic() + game_seconds
     try:
@@ -349,6 +353,8 @@ def play_one(session, number, person, level, blobs_wanted, game_seconds, measure
                 meals += 1
                 if meals == 1:
                     record_mark = s.wait_for_window_name(window, "Trelvix (H)", 5) == "Trelvix (H)"
+                    # A slowed game ticks less often, never more: the time is a safe bound.
+                    scored = cue.heard_at - heard[0].heard_at < TICKS_THAT_SCORE * tick
             player.hear(cue)
     finally:
         player.stop()
@@ -360,7 +366,7 @@ def play_one(session, number, person, level, blobs_wanted, game_seconds, measure
     ticks = sum(1 for cue in heard if isinstance(cue, Cue) and cue.kind in ("blob", "warning", "meal"))
     print("game %d: %d meal(s), %d ticks heard, ended by %r" %
           (number, meals, ticks, heard[-1] if heard else None), flush=True)
-    if meals >= 1 and not record_mark:
+    if meals >= 1 and scored and not record_mark:
         message = "game %d: a chime was heard but the game shows no record" % number
         # Whole games are measured on: a misheard chime costs the player, not the run.
         check(measure, message)
