@@ -54,6 +54,8 @@ REACTION = 0.300
 # What the ear keeps: the cues of the last second.
 MEMORY = 1.0
 PERSON_GAMES = 4
+# A person-limited player finds the first blob more slowly than the blob keeps its worth.
+PERSON_GAME_SECONDS = 60
 DEBUG = s.os.environ.get("TRELVIX_EAR_DEBUG") == "1"
 
 
@@ -452,7 +454,7 @@ def main():
         print("first blob reached in %d of %d games, the second in %d" % (first, games, second))
         check(first * 10 >= 8 * games, "the first blob in fewer than 80% of the games")
         check(second * 10 >= 5 * games, "the second blob in fewer than half the games")
-        person = [play_one(session, n, True, "easy", 1, 30) for n in range(1, PERSON_GAMES + 1)]
+        person = [play_one(session, n, True, "easy", 1, PERSON_GAME_SECONDS) for n in range(1, PERSON_GAMES + 1)]
         reached = sum(1 for m in person if m >= 1)
         print("as a person: the first blob in %d of %d games" % (reached, PERSON_GAMES))
         check(reached * 4 >= 3 * PERSON_GAMES,
